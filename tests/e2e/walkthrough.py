@@ -1,0 +1,54 @@
+"""The demo's automatic walk-through: starts setup.exe in a package folder,
+pages through the wizard with real clicks, saves a screenshot of each page
+and of the folder dialog, and ends the program.
+Usage: walkthrough.py <package dir> <screenshot dir>"""
+
+import os
+import sys
+
+import harness
+from harness import WIZARD, click, key, wait_window, wait_no_window
+from wizard import buttons, wait_page, wait_state
+
+
+def main(package, screens):
+    os.makedirs(harness.WORK_DIR, exist_ok=True)
+    os.makedirs(screens, exist_ok=True)
+    program = harness.Program(os.path.join(package, "setup.exe"), cwd=package)
+    try:
+        win = wait_window(WIZARD, timeout=30)
+        harness.screenshot(WIZARD, os.path.join(screens, "page-a.png"))
+
+        click(buttons(win)[1])
+        win = wait_page("b")
+        harness.screenshot(WIZARD, os.path.join(screens, "page-b.png"))
+
+        click(win.control("..."))
+        wait_window("Select Directory")
+        harness.screenshot("Select Directory", os.path.join(screens, "page-b-browse.png"))
+        key("Select Directory", "Escape")
+        wait_no_window("Select Directory")
+
+        click(buttons(win)[1])
+        wait_page("c")
+        # The run happens on entering the page; wait for it to finish when
+        # it can, so the picture shows the end state.
+        try:
+            win = wait_state(lambda w: buttons(w)[1]["text"] == "Finished", "the run to finish", timeout=60)
+        except AssertionError:
+            win = harness.window(WIZARD)
+        harness.screenshot(WIZARD, os.path.join(screens, "page-c.png"))
+
+        next_, cancel = buttons(win)[1], buttons(win)[2]
+        click(next_ if next_["enabled"] and next_["text"] == "Finished" else cancel)
+        program.wait_exit(30)
+    finally:
+        program.kill()
+    for name in sorted(os.listdir(screens)):
+        print(os.path.join(screens, name))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    main(sys.argv[1], sys.argv[2])

@@ -1,0 +1,40 @@
+"""What the end-to-end tests know about the wizard form: its pages, told
+apart by which of their controls are visible, and its buttons."""
+
+import harness
+
+
+def page(win):
+    if win.find(cls="RichEdit"):
+        return "a"
+    if win.find(cls="Edit"):
+        return "b"
+    return "c"
+
+
+def buttons(win):
+    """Previous, Next (or Finished) and Cancel, by their place in the row."""
+    row = sorted((c for c in win.find(cls="Button") if c["rect"][1] > win.client[1] + 200),
+                 key=lambda c: c["rect"][0])
+    assert len(row) == 3, [(c["text"], c["rect"]) for c in row]
+    return row[1], row[2], row[0]
+
+
+def wait_state(condition, what, timeout=10.0):
+    """The wizard's window once condition(window) holds."""
+    def poll():
+        win = harness.window(harness.WIZARD)
+        return win if win and condition(win) else None
+    return harness.wait_until(what, poll, timeout)
+
+
+def wait_page(name, timeout=10.0):
+    return wait_state(lambda w: page(w) == name, "page %s" % name, timeout)
+
+
+def setup_ini(name):
+    """A configuration whose names are the test's own, so that tests that
+    install do not meet each other's folders and registry entries."""
+    return harness.ini_text({"AppName": name, "AppVersion": "1.0", "FolderName": name,
+                             "MainExe": "Sample.exe"},
+                            {"files": "1", "file1": "settings.ini"})

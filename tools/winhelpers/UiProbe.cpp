@@ -1,0 +1,135 @@
+// uiprobe: reads the state of another program's windows for the end-to-end
+// tests, which drive that program from outside with real X input. Prints
+// JSON on stdout; all rectangles are in screen coordinates, which are also
+// the X root window's coordinates for Wine's unmanaged windows.
+//
+//   uiprobe windows            every visible top-level window
+//   uiprobe window <caption>   one top-level window by exact caption, with
+//                              its client area, focus and every control
+// Exit code 0 when the window was found, 1 when not, 2 on bad usage.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Json(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + '"';
+}
+
+std::string Text(HWND window) {
+    // WM_GETTEXT reaches controls of another process, GetWindowText does not.
+    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT got = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<std::size_t>(got));
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string Rect(const RECT& r) {
+    char buffer[80];
+    std::snprintf(buffer, sizeof buffer, "[%ld, %ld, %ld, %ld]", r.left, r.top, r.right, r.bottom);
+    return buffer;
+}
+
+std::string Handle(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+struct Walk {
+    std::string out;
+    HWND focus;
+    bool first = true;
+};
+
+BOOL CALLBACK Control(HWND window, LPARAM context) {
+    auto& walk = *reinterpret_cast<Walk*>(context);
+    RECT r;
+    GetWindowRect(window, &r);
+    const std::string cls = ClassOf(window);
+    std::string entry = "{\"hwnd\": " + Handle(window) + ", \"parent\": " + Handle(GetParent(window)) +
+                        ", \"class\": " + Json(cls) + ", \"id\": " + std::to_string(GetDlgCtrlID(window)) +
+                        ", \"text\": " + Json(Text(window)) + ", \"rect\": " + Rect(r) +
+                        ", \"visible\": " + Bool(IsWindowVisible(window)) +
+                        ", \"enabled\": " + Bool(IsWindowEnabled(window)) +
+                        ", \"focused\": " + Bool(window == walk.focus) +
+                        ", \"style\": " + std::to_string(GetWindowLongA(window, GWL_STYLE));
+    if (cls == "Button")
+        entry += ", \"checked\": " + Bool(SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    entry += "}";
+    walk.out += (walk.first ? "" : ",\n  ") + entry;
+    walk.first = false;
+    return TRUE;
+}
+
+BOOL CALLBACK TopLevel(HWND window, LPARAM context) {
+    auto& out = *reinterpret_cast<std::string*>(context);
+    if (!IsWindowVisible(window)) return TRUE;
+    RECT r;
+    GetWindowRect(window, &r);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    out += std::string(out.size() > 1 ? ",\n " : "") + "{\"hwnd\": " + Handle(window) +
+           ", \"class\": " + Json(ClassOf(window)) + ", \"text\": " + Json(Text(window)) +
+           ", \"rect\": " + Rect(r) + ", \"pid\": " + std::to_string(pid) + "}";
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "windows" && argc == 2) {
+        std::string out = "[";
+        EnumWindows(&TopLevel, reinterpret_cast<LPARAM>(&out));
+        std::printf("%s]\n", out.c_str());
+        return 0;
+    }
+    if (command != "window" || argc != 3) {
+        std::fprintf(stderr, "usage: uiprobe windows | uiprobe window <caption>\n");
+        return 2;
+    }
+    HWND window = FindWindowA(nullptr, argv[2]);
+    if (!window) return 1;
+
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
+    RECT r, client;
+    GetWindowRect(window, &r);
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&client, origin.x, origin.y);
+
+    Walk walk;
+    walk.focus = gui.hwndFocus;
+    EnumChildWindows(window, &Control, reinterpret_cast<LPARAM>(&walk));
+    std::printf("{\"hwnd\": %s, \"class\": %s, \"text\": %s, \"rect\": %s, \"client\": %s, "
+                "\"visible\": %s, \"enabled\": %s, \"active\": %s, \"focus\": %s,\n \"controls\": [\n  %s]}\n",
+                Handle(window).c_str(), Json(ClassOf(window)).c_str(), Json(Text(window)).c_str(),
+                Rect(r).c_str(), Rect(client).c_str(), Bool(IsWindowVisible(window)).c_str(),
+                Bool(IsWindowEnabled(window)).c_str(), Bool(gui.hwndActive == window).c_str(),
+                Handle(gui.hwndFocus).c_str(), walk.out.c_str());
+    return 0;
+}
