@@ -1,7 +1,9 @@
 #include "Component.h"
 
 
-TComponent::~TComponent() {
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::DestroyComponents() {
     // Last created first, so a component may rely on those created before it.
     while (!components_.empty()) components_.pop_back();
 }

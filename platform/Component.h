@@ -42,6 +42,10 @@ public:
     // The load-completion step. Overrides call the inherited Loaded first.
     virtual void Loaded() { loading_ = false; }
 
+    // Destroys every owned component now, last created first. A form calls
+    // it before its own window goes, so its controls never outlive it.
+    void DestroyComponents();
+
     // Hands a component to this owner, which destroys it with itself.
     template <class T>
     T* InsertComponent(std::unique_ptr<T> component) {
