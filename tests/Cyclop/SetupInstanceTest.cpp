@@ -24,27 +24,40 @@ std::string BinDir() {
     return s.substr(0, s.find_last_of('\\') + 1);
 }
 
-std::string MakeFolder(const std::string& leaf) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    std::string dir = std::string(temp) + "cyclop-setup." + std::to_string(GetCurrentProcessId()) + "." + leaf + "\\";
-    CreateDirectoryA(dir.c_str(), nullptr);
-    for (const char* file : {"setup.exe", "unrar.dll"})
-        EXPECT_TRUE(CopyFileA((BinDir() + file).c_str(), (dir + file).c_str(), FALSE)) << file;
-    return dir;
-}
+// A scratch folder holding a copy of the program and its library; removed
+// with what the test put in it.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::string& leaf) {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        dir_ = std::string(temp) + "cyclop-setup." + std::to_string(GetCurrentProcessId()) + "." + leaf + "\\";
+        CreateDirectoryA(dir_.c_str(), nullptr);
+        for (const char* file : {"setup.exe", "unrar.dll"})
+            EXPECT_TRUE(CopyFileA((BinDir() + file).c_str(), (dir_ + file).c_str(), FALSE)) << file;
+    }
+    ~ProgramFolder() {
+        for (const char* file : {"setup.exe", "unrar.dll", "SETUP.INI", "SETUP.DAT"})
+            DeleteFileA((dir_ + file).c_str());
+        RemoveDirectoryA(dir_.c_str());
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
 
-void RemoveFolder(const std::string& dir) {
-    for (const char* file : {"setup.exe", "unrar.dll", "SETUP.INI", "SETUP.DAT"})
-        DeleteFileA((dir + file).c_str());
-    RemoveDirectoryA(dir.c_str());
-}
+    const std::string& Path() const { return dir_; }
+    void Write(const std::string& name, const std::string& content) const {
+        std::ofstream(dir_ + name, std::ios::binary) << content;
+    }
+
+private:
+    std::string dir_;
+};
 
 bool HasVisibleWindow(DWORD pid) { return FindVisibleWindow(pid) != nullptr; }
 
-class Setup {
+class SetupProcess {
 public:
-    explicit Setup(const std::string& dir) {
+    explicit SetupProcess(const std::string& dir) {
         std::string cmd = "\"" + dir + "setup.exe\"";
         STARTUPINFOA si{};
         si.cb = sizeof si;
@@ -53,13 +66,13 @@ public:
         else
             ADD_FAILURE() << "cannot start setup.exe: " << GetLastError();
     }
-    ~Setup() {
+    ~SetupProcess() {
         if (!pi_.hProcess) return;
         Kill();
         CloseHandle(pi_.hProcess);
     }
-    Setup(const Setup&) = delete;
-    Setup& operator=(const Setup&) = delete;
+    SetupProcess(const SetupProcess&) = delete;
+    SetupProcess& operator=(const SetupProcess&) = delete;
 
     bool WaitForWindow(DWORD ms) const {
         DWORD start = GetTickCount();
@@ -94,27 +107,23 @@ private:
 };
 
 TEST(CyclopSetup, SecondCopyEndsBeforeReadingItsConfiguration) {
-    std::string package = MakeFolder("package");
-    std::ofstream(package + "SETUP.INI") << "[Setup]\r\nAppName=Guarded\r\nAppVersion=1.0\r\n"
-                                            "FolderName=Guarded\r\nMainExe=guarded.exe\r\n";
-    std::ofstream(package + "SETUP.DAT") << "A notice.\r\n";
-    std::string bare = MakeFolder("bare");
+    ProgramFolder package("package");
+    package.Write("SETUP.INI",
+                  "[Setup]\r\nAppName=Guarded\r\nAppVersion=1.0\r\nFolderName=Guarded\r\nMainExe=guarded.exe\r\n");
+    package.Write("SETUP.DAT", "A notice.\r\n");
+    ProgramFolder bare("bare");
 
     {
-        Setup first(package);
+        SetupProcess first(package.Path());
         ASSERT_TRUE(first.WaitForWindow(30000));
 
-        Setup second(bare);
+        SetupProcess second(bare.Path());
         bool sawWindow = false;
         EXPECT_EQ(second.WaitForExit(10000, sawWindow), 0u);
         EXPECT_FALSE(sawWindow);
     }
-    {
-        Setup again(package);
-        EXPECT_TRUE(again.WaitForWindow(30000));
-    }
-    RemoveFolder(package);
-    RemoveFolder(bare);
+    SetupProcess again(package.Path());
+    EXPECT_TRUE(again.WaitForWindow(30000));
 }
 
 }  // namespace
