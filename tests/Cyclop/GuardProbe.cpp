@@ -30,10 +30,7 @@ int main(int argc, char** argv) {
     guard->SetMessageText(argv[3]);
     guard->Loaded();
 
-    if (FILE* marker = std::fopen(argv[4], "w")) {
-        std::fputs(guard->SemaphoreName().c_str(), marker);
-        std::fclose(marker);
-    }
+    if (FILE* marker = std::fopen(argv[4], "w")) std::fclose(marker);
     for (int i = 0; i < 60 * 50; ++i) {
         if (GetFileAttributesA(argv[5]) != INVALID_FILE_ATTRIBUTES) return kWorkDone;
         Sleep(20);
