@@ -110,8 +110,8 @@ void TForm::SetIcon(HICON icon) {
 
 void TForm::ReadLayout(const std::function<void()>& read) {
     BeginLoading();
-    Handle();
     read();
+    Handle();
     Loaded();
     std::vector<TComponent*> placed;
     placed.swap(placed_);

@@ -87,6 +87,9 @@ protected:
         component->BeginLoading();
         component->Name = name;
         if constexpr (std::is_base_of_v<TControl, T>) {
+            // The form's window is made with the first control, so the
+            // form's own properties come first in a layout.
+            Handle();
             if (parent) component->SetParent(parent);
         }
         setup(*component);

@@ -1,0 +1,3 @@
+#include "win32/Page.h"
+
+TPage::TPage(TComponent* owner) : TWinControl(owner) {}

@@ -1,0 +1,30 @@
+// The program entry: COM for the thread, the application, the wizard form
+// from its stored layout, the message loop; at the end the settings are
+// emptied and COM is released.
+#include "InstallForm.h"
+#include "Settings.h"
+#include "win32/Application.h"
+#include "win32/ComInit.h"
+
+#include <windows.h>
+
+namespace {
+
+void ClearSettings() {
+    for (std::string* setting : {&WinDir, &SetupDir, &DestDir, &AppName, &AppVersion, &FolderName, &MainExe})
+        setting->clear();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    ComInit com;
+    {
+        TApplication application;
+        application.Initialize();
+        application.CreateForm<TInstallForm>();
+        application.Run();
+    }
+    ClearSettings();
+    return 0;
+}
