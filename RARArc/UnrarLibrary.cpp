@@ -1,0 +1,121 @@
+#include "UnrarLibrary.h"
+
+#include "Exception.h"
+
+#include <utility>
+
+#ifdef _WIN32
+
+namespace {
+
+// Keeps the system from asking the user about a missing or broken DLL; the
+// caller reports the failure itself.
+class QuietErrorMode {
+public:
+    QuietErrorMode() : old_(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)) {}
+    ~QuietErrorMode() { SetErrorMode(old_); }
+    QuietErrorMode(const QuietErrorMode&) = delete;
+    QuietErrorMode& operator=(const QuietErrorMode&) = delete;
+
+private:
+    UINT old_;
+};
+
+std::string SystemErrorText(DWORD code) {
+    char* text = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = n && text ? std::string(text, n) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!result.empty() && (result.back() == '\r' || result.back() == '\n' || result.back() == ' ' ||
+                               result.back() == '.'))
+        result.pop_back();
+    return result;
+}
+
+template <class Fn>
+void Resolve(HMODULE module, const char* name, const std::string& path, Fn& slot) {
+    FARPROC proc = GetProcAddress(module, name);
+    if (!proc) throw Exception(path + " lacks the function " + name);
+    slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
+}
+
+}  // namespace
+
+std::string UnrarLibrary::ProgramFolder() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (n == 0) throw Exception("Cannot find the program's folder to load unrar.dll");
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.substr(0, path.find_last_of("\\/:") + 1);
+}
+
+UnrarLibrary UnrarLibrary::BesideProgram() { return FromFolder(ProgramFolder()); }
+
+UnrarLibrary UnrarLibrary::FromFolder(const std::string& folder) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    path += "unrar.dll";
+
+    UnrarLibrary lib;
+    {
+        QuietErrorMode quiet;
+        // A full path and the altered search order: the DLL's own imports
+        // resolve from its folder, and no other unrar.dll is considered.
+        lib.module_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
+    if (!lib.module_) throw Exception("Cannot load " + path + " (" + SystemErrorText(GetLastError()) + ")");
+
+    UnrarApi& a = lib.api_;
+    Resolve(lib.module_, "RAROpenArchive", path, a.OpenArchive);
+    Resolve(lib.module_, "RARCloseArchive", path, a.CloseArchive);
+    Resolve(lib.module_, "RARReadHeaderEx", path, a.ReadHeaderEx);
+    Resolve(lib.module_, "RARProcessFile", path, a.ProcessFile);
+    Resolve(lib.module_, "RARSetChangeVolProc", path, a.SetChangeVolProc);
+    Resolve(lib.module_, "RARSetProcessDataProc", path, a.SetProcessDataProc);
+    Resolve(lib.module_, "RARSetPassword", path, a.SetPassword);
+    return lib;
+}
+
+UnrarLibrary::~UnrarLibrary() {
+    if (module_) FreeLibrary(module_);
+}
+
+UnrarLibrary::UnrarLibrary(UnrarLibrary&& other) noexcept
+    : api_(std::exchange(other.api_, UnrarApi{})), module_(std::exchange(other.module_, nullptr)) {}
+
+UnrarLibrary& UnrarLibrary::operator=(UnrarLibrary&& other) noexcept {
+    if (this != &other) {
+        if (module_) FreeLibrary(module_);
+        api_ = std::exchange(other.api_, UnrarApi{});
+        module_ = std::exchange(other.module_, nullptr);
+    }
+    return *this;
+}
+
+#else
+
+UnrarLibrary UnrarLibrary::BesideProgram() {
+    UnrarLibrary lib;
+    lib.api_ = UnrarApi{&RAROpenArchive,      &RARCloseArchive,       &RARReadHeaderEx, &RARProcessFile,
+                        &RARSetChangeVolProc, &RARSetProcessDataProc, &RARSetPassword};
+    return lib;
+}
+
+UnrarLibrary::~UnrarLibrary() = default;
+
+UnrarLibrary::UnrarLibrary(UnrarLibrary&& other) noexcept : api_(std::exchange(other.api_, UnrarApi{})) {}
+
+UnrarLibrary& UnrarLibrary::operator=(UnrarLibrary&& other) noexcept {
+    api_ = std::exchange(other.api_, UnrarApi{});
+    return *this;
+}
+
+#endif
