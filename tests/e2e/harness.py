@@ -212,7 +212,13 @@ def xdotool(*args):
 def click(control, button=1):
     """A real mouse click in the middle of the control."""
     left, top, right, bottom = control["rect"]
-    xdotool("mousemove", "--sync", (left + right) // 2, (top + bottom) // 2, "click", button)
+    xdotool("mousemove", (left + right) // 2, (top + bottom) // 2, "click", button)
+
+
+def click_client(win, x, y, button=1):
+    """A real mouse click at a point of win's client area, for controls that
+    own no window of their own."""
+    xdotool("mousemove", win.client[0] + x, win.client[1] + y, "click", button)
 
 
 def key(caption, *keys):
@@ -257,7 +263,9 @@ def is_dark(p):
 
 
 def is_white(p):
-    return min(p) > 240
+    # Pure white: the window colour of edit boxes and the rich-text viewer,
+    # unlike the light grey of a button face.
+    return p == (255, 255, 255)
 
 
 def screenshot(caption, path):
@@ -307,7 +315,7 @@ class E2ETestCase(unittest.TestCase):
     under test stopped after each test, artifacts under the test's id."""
 
     def artifact(self, name):
-        return os.path.join(ARTIFACTS_DIR, self.id().split(".", 1)[-1], name)
+        return os.path.join(ARTIFACTS_DIR, self.id(), name)
 
     def package(self, **kwargs):
         return make_package(self.id().split(".", 1)[-1], **kwargs)

@@ -6,7 +6,7 @@ import unittest
 
 import harness
 from harness import WIZARD, click, key, type_text, wait_window, wait_no_window
-from wizard import buttons, page, setup_ini, wait_page, wait_state
+from wizard import buttons, click_browse, page, setup_ini, wait_page, wait_state
 
 PROGRAM_FILES = "C:\\Program Files\\"
 
@@ -25,12 +25,13 @@ class PageFlowTest(harness.E2ETestCase):
         package = self.package(ini=setup_ini("E2E Pages"))
         program = self.start_setup(package)
 
-        win = wait_window(WIZARD)
+        wait_window(WIZARD)
+        # The form takes its initial focus right after it shows.
+        win = wait_state(lambda w: buttons(w)[1]["focused"], "initial focus on Next")
         self.assertEqual(page(win), "a")
         back, next_, cancel = buttons(win)
         self.assertEqual((back["text"], next_["text"], cancel["text"]), ("<< Previous", "Next >>", "Cancel"))
         self.assertEqual((enabled(back), enabled(next_), enabled(cancel)), (False, True, True))
-        self.assertTrue(next_["focused"], "initial focus on Next")
 
         # The notice drew: a white viewer with dark text in it.
         shot = harness.screenshot(WIZARD, self.artifact("page-a.png"))
@@ -128,7 +129,7 @@ class BrowseTest(harness.E2ETestCase):
 
         # The proposed folder does not exist yet: the dialog starts at
         # Program Files.
-        click(win.control("..."))
+        click_browse(win)
         dialog = wait_window(self.DIALOG)
         self.assertEqual(dialog.control(cls="Edit")["text"], PROGRAM_FILES)
         self.assertFalse(dialog.find("Help") or dialog.find("&Help"))
@@ -151,7 +152,7 @@ class BrowseTest(harness.E2ETestCase):
         self.assertFalse(os.path.exists(harness.prefix_path("C:\\E2E Browse")), "the dialog created a folder")
 
         # Cancel changes nothing.
-        click(win.control("..."))
+        click_browse(win)
         dialog = wait_window(self.DIALOG)
         self.assertEqual(dialog.control(cls="Edit")["text"], PROGRAM_FILES)
         key(self.DIALOG, "Escape")
@@ -163,7 +164,7 @@ class BrowseTest(harness.E2ETestCase):
         type_text(WIZARD, "C:\\windows\\win.ini")
         wait_state(lambda w: w.control(cls="Edit")["text"] == "C:\\windows\\win.ini", "a file as destination")
         self.assertTrue(os.path.isfile(harness.prefix_path("C:\\windows\\win.ini")))
-        click(win.control("..."))
+        click_browse(win)
         self.assertEqual(wait_window(self.DIALOG).control(cls="Edit")["text"], PROGRAM_FILES)
         key(self.DIALOG, "Escape")
         wait_no_window(self.DIALOG)

@@ -8,7 +8,7 @@ import sys
 
 import harness
 from harness import WIZARD, click, key, wait_window, wait_no_window
-from wizard import buttons, wait_page, wait_state
+from wizard import buttons, click_browse, wait_page, wait_state
 
 
 def main(package, screens):
@@ -23,7 +23,7 @@ def main(package, screens):
         win = wait_page("b")
         harness.screenshot(WIZARD, os.path.join(screens, "page-b.png"))
 
-        click(win.control("..."))
+        click_browse(win)
         wait_window("Select Directory")
         harness.screenshot("Select Directory", os.path.join(screens, "page-b-browse.png"))
         key("Select Directory", "Escape")
@@ -31,10 +31,14 @@ def main(package, screens):
 
         click(buttons(win)[1])
         wait_page("c")
-        # The run happens on entering the page; wait for it to finish when
-        # it can, so the picture shows the end state.
+        # The run happens on entering the page and ends with "Finished" (or,
+        # stopped by an error, with only Cancel enabled); Previous still
+        # enabled means no run took place. Picture the end state.
+        def settled(w):
+            back, next_, _ = buttons(w)
+            return next_["text"] == "Finished" or back["enabled"]
         try:
-            win = wait_state(lambda w: buttons(w)[1]["text"] == "Finished", "the run to finish", timeout=60)
+            win = wait_state(settled, "the run to end", timeout=120)
         except AssertionError:
             win = harness.window(WIZARD)
         harness.screenshot(WIZARD, os.path.join(screens, "page-c.png"))

@@ -20,6 +20,12 @@ def buttons(win):
     return row[1], row[2], row[0]
 
 
+def click_browse(win):
+    """The browse button "..." of the destination page is painted, not a
+    window: click it where the layout puts it (240, 72, 21 by 21)."""
+    harness.click_client(win, 240 + 10, 72 + 10)
+
+
 def wait_state(condition, what, timeout=10.0):
     """The wizard's window once condition(window) holds."""
     def poll():
