@@ -155,7 +155,9 @@ TEST(ArithGradient, BandsCoverTheWidthAndColoursRunFromStartToEnd) {
         for (int start : {0, 128, 255}) {
             for (int end : {0, 1, 212, 255}) {
                 EXPECT_EQ(Arith::GradientChannel(start, end, 0, count), start);
-                if (count >= 2) EXPECT_EQ(Arith::GradientChannel(start, end, count - 1, count), end);
+                if (count >= 2) {
+                    EXPECT_EQ(Arith::GradientChannel(start, end, count - 1, count), end);
+                }
                 for (int i = 0; i < count; ++i) {
                     const int v = Arith::GradientChannel(start, end, i, count);
                     ASSERT_GE(v, 0);
