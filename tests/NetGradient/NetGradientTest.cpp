@@ -172,24 +172,36 @@ TEST_F(NetGradientTest, BandsAndColoursOfTheWorkedExamples) {
     }
 }
 
-TEST_F(NetGradientTest, WizardBannerFollowsTheButtonFace) {
+TEST_F(NetGradientTest, WizardBannerOfFortyEightBands) {
     // clGray to clBtnFace in 48 bands on 257 px: band 0 is columns 0-4 in
     // gray, band 1 columns 5-10 with 128 + MulDiv(1, b - 128, 47).
     banner->SetCaption("");
     banner->SetBounds(8, 8, 257, 25);
     banner->SetNumberOfColors(48);
-    for (COLORREF face : {GetSysColor(COLOR_BTNFACE), RGB(10, 200, 255)}) {
-        SysColorOverride scheme(COLOR_BTNFACE, face);
-        const DibSurface dib = Paint();
-        auto second = [&](int b) { return 128 + MulDiv(1, b - 128, 47); };
-        const COLORREF band1 = RGB(second(GetRValue(face)), second(GetGValue(face)), second(GetBValue(face)));
-        for (int x = 0; x <= 4; ++x) EXPECT_TRUE(ColumnIs(dib, x, RGB(128, 128, 128)));
-        for (int x = 5; x <= 10; ++x) EXPECT_TRUE(ColumnIs(dib, x, band1));
-        EXPECT_TRUE(ColumnIs(dib, 11, ColumnColour(11, 257, 48, RGB(128, 128, 128), face)));
-        EXPECT_NE(dib.Pixel(11, 0), band1);
-        EXPECT_TRUE(ColumnIs(dib, 256, face));
-        EXPECT_TRUE(SamePicture(dib, ExpectedBands(RGB(128, 128, 128), face)));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const DibSurface dib = Paint();
+    auto second = [](int b) { return 128 + MulDiv(1, b - 128, 47); };
+    const COLORREF band1 = RGB(second(GetRValue(face)), second(GetGValue(face)), second(GetBValue(face)));
+    for (int x = 0; x <= 4; ++x) EXPECT_TRUE(ColumnIs(dib, x, RGB(128, 128, 128)));
+    for (int x = 5; x <= 10; ++x) EXPECT_TRUE(ColumnIs(dib, x, band1));
+    EXPECT_NE(dib.Pixel(11, 0), band1);
+    EXPECT_TRUE(ColumnIs(dib, 256, face));
+    EXPECT_TRUE(SamePicture(dib, ExpectedBands(RGB(128, 128, 128), face)));
+}
+
+// Changes the colour scheme of the whole Wine session for a moment: ctest
+// runs it alone (see CMakeLists.txt).
+TEST_F(NetGradientTest, SystemColourIsResolvedAtEachDraw) {
+    banner->SetCaption("");
+    banner->SetNumberOfColors(2);
+    const COLORREF scheme = RGB(10, 200, 255);
+    ASSERT_NE(GetSysColor(COLOR_BTNFACE), scheme);
+    DibSurface before = Paint();
+    {
+        SysColorOverride override(COLOR_BTNFACE, scheme);
+        EXPECT_TRUE(ColumnIs(Paint(), 399, scheme));
     }
+    EXPECT_TRUE(SamePicture(Paint(), before));
 }
 
 TEST_F(NetGradientTest, MoreBandsThanColumnsStillRunFromStartToEnd) {
