@@ -187,4 +187,7 @@ void TInstallForm::SpeedButton1Click(TObject*) {
 
 void TInstallForm::Button1Click(TObject*) { Application->Terminate(); }
 
-void TInstallForm::RunInstallation() {}
+void TInstallForm::RunInstallation() {
+    // From here on there is no way back.
+    BackButton->SetEnabled(false);
+}

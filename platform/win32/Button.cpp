@@ -24,6 +24,8 @@ void TButton::SetDefaultLook(bool value) {
 
 bool TButton::CommandNotify(WORD code) {
     if (code != BN_CLICKED) return false;
-    Click();
+    // The system control can be made to report a click while disabled (a
+    // BM_CLICK sent to it); a disabled button never clicks.
+    if (Enabled()) Click();
     return true;
 }

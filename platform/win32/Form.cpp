@@ -205,18 +205,22 @@ std::vector<TWinControl*> TForm::TabOrderList() const {
     return list;
 }
 
-void TForm::SelectNext(bool forward) {
-    std::vector<TWinControl*> list;
-    for (TWinControl* c : TabOrderList())
-        if (c->TabStop() && c->CanFocus()) list.push_back(c);
-    if (list.empty()) return;
-    TWinControl* current = FocusedControl();
-    int n = static_cast<int>(list.size());
-    int index = -1;
+void TForm::SelectNext(bool forward) { SelectNext(FocusedControl(), forward); }
+
+void TForm::SelectNext(TWinControl* from, bool forward) {
+    const std::vector<TWinControl*> list = TabOrderList();
+    const int n = static_cast<int>(list.size());
+    int start = -1;
     for (int i = 0; i < n; ++i)
-        if (list[i] == current) index = i;
-    int next = index < 0 ? (forward ? 0 : n - 1) : (index + (forward ? 1 : n - 1)) % n;
-    list[next]->SetFocus();
+        if (list[i] == from) start = i;
+    if (start < 0) start = forward ? n - 1 : 0;
+    for (int step = 1; step <= n; ++step) {
+        TWinControl* c = list[((start + (forward ? step : -step)) % n + n) % n];
+        if (c != from && c->TabStop() && c->CanFocus()) {
+            c->SetFocus();
+            return;
+        }
+    }
 }
 
 TButton* TForm::DefaultButton() const {

@@ -60,8 +60,10 @@ public:
     // The control that has, or gets when the form is activated, the focus.
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* control);
-    // Moves the focus to the next (or previous) control in tab order.
+    // Moves the focus to the next (or previous) control in tab order after
+    // `from` (by default the focused one) that can take it.
     void SelectNext(bool forward);
+    void SelectNext(TWinControl* from, bool forward);
 
     TButton* DefaultButton() const;
     TButton* CancelButton() const;

@@ -152,6 +152,16 @@ TEST_F(FormTest, EnterAndEscClickTheirButtonsOnlyWhileEnabled) {
     EXPECT_EQ(form->otherClicks, 1) << "Enter on a focused button clicks that button";
 }
 
+TEST_F(FormTest, DisabledButtonNeverClicksAndHandsTheFocusOn) {
+    auto* form = application.CreateForm<TProbeForm>();
+    form->Show();
+    form->Other->SetFocus();
+    form->Other->SetEnabled(false);
+    EXPECT_TRUE(form->Cancel->Focused()) << "the next control in tab order";
+    SendMessageA(form->Other->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(form->otherClicks, 0);
+}
+
 TEST_F(FormTest, TabFollowsTabOrderAndSkipsWhatCannotTakeTheFocus) {
     auto* form = application.CreateForm<TProbeForm>();
     form->Show();
