@@ -101,6 +101,9 @@ void TMyGauge::Paint() {
         const int textLength = std::snprintf(text, sizeof text, "%d %%", GetPercent());
         r = ClientRect();
         SetBkMode(dc, TRANSPARENT);
+        // The bitmap's canvas lives as long as the gauge: resolve a system
+        // text colour now rather than when the font was last selected.
+        SetTextColor(dc, ColorToRGB(Font().Color()));
         DrawTextExA(dc, text, textLength, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER, nullptr);
     }
 

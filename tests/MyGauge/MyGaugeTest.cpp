@@ -2,6 +2,7 @@
 
 #include "DibSurface.h"
 #include "HostWindow.h"
+#include "SysColorOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,23 @@ TEST_F(MyGaugeTest, TextUsesTheGaugeFont) {
     gauge->PaintTo(bold.Dc(), 0, 0);
     const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
     EXPECT_GT(bold.Count(text, 2, 2, 138, 28), plain.Count(text, 2, 2, 138, 28));
+}
+
+// Changes the colour scheme of the whole Wine session for a moment: ctest
+// runs it alone (see CMakeLists.txt).
+TEST_F(MyGaugeTest, SystemColoursAreResolvedAtEachPaint) {
+    gauge->SetPosition(10);
+    DibSurface first(140, 30);
+    gauge->PaintTo(first.Dc(), 0, 0);
+    const int textPixels = first.Count(GetSysColor(COLOR_WINDOWTEXT), 2, 2, 138, 28);
+    const COLORREF text = RGB(200, 30, 40), window = RGB(20, 220, 90);
+    SysColorOverride textScheme(COLOR_WINDOWTEXT, text);
+    SysColorOverride windowScheme(COLOR_WINDOW, window);
+    DibSurface second(140, 30);
+    gauge->PaintTo(second.Dc(), 0, 0);
+    EXPECT_GT(textPixels, 0);
+    EXPECT_EQ(second.Count(text, 2, 2, 138, 28), textPixels);
+    EXPECT_EQ(second.Pixel(137, 2), window);
 }
 
 struct ClampCase {

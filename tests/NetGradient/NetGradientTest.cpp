@@ -2,6 +2,7 @@
 
 #include "DibSurface.h"
 #include "HostWindow.h"
+#include "SysColorOverride.h"
 
 #include "Exception.h"
 
@@ -39,19 +40,6 @@ COLORREF ColumnColour(int x, int width, int count, COLORREF s, COLORREF e) {
                                                  << Hex(dib.Pixel(x, y)) << ", not " << Hex(colour);
     return ::testing::AssertionSuccess();
 }
-
-// Restores a system colour that a test changed.
-class SysColorOverride {
-public:
-    SysColorOverride(int index, COLORREF colour) : index_(index), old_(GetSysColor(index)) {
-        SetSysColors(1, &index_, &colour);
-    }
-    ~SysColorOverride() { SetSysColors(1, &index_, &old_); }
-
-private:
-    int index_;
-    COLORREF old_;
-};
 
 // A banner on a shown window: several setters draw at once and need one.
 class NetGradientTest : public ::testing::Test {
