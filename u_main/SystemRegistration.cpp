@@ -7,7 +7,6 @@
 #include <shlobj.h>
 
 #include <memory>
-#include <vector>
 
 const char* const UninstallKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
