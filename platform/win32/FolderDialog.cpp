@@ -245,9 +245,14 @@ private:
         SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
 
-        const std::string drive = listed_.size() >= 2 && listed_[1] == ':' ? listed_.substr(0, 2) + "\\" : "";
-        SendDlgItemMessageA(dialog_, IDC_DRIVES, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                            reinterpret_cast<LPARAM>(drive.c_str()));
+        // A network folder has no drive: then no entry is selected.
+        if (listed_.size() >= 2 && listed_[1] == ':') {
+            const std::string drive = listed_.substr(0, 2) + "\\";
+            SendDlgItemMessageA(dialog_, IDC_DRIVES, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>(drive.c_str()));
+        } else {
+            SendDlgItemMessageA(dialog_, IDC_DRIVES, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        }
     }
 
     // The folder a list entry stands for.

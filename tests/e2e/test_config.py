@@ -5,7 +5,7 @@ import unittest
 
 import harness
 from harness import WIZARD, click, wait_window
-from wizard import page, setup_ini
+from wizard import buttons, page, setup_ini, wait_page
 
 CRITICAL = "Critical Error"
 UNREADABLE = "Could not read setup information !"
@@ -29,6 +29,17 @@ class ConfigurationTest(harness.E2ETestCase):
             with self.subTest(name):
                 program = self.start_setup(harness.make_package("config-" + name, ini=ini))
                 self.expect_critical_end(program)
+
+    def test_empty_optional_values_are_accepted(self):
+        # Empty FolderName proposes the Program Files folder itself, with
+        # its backslash; empty AppVersion and MainExe raise no complaint.
+        ini = harness.ini_text({"AppName": "E2E Empty Values", "AppVersion": "", "FolderName": "", "MainExe": ""})
+        program = self.start_setup(self.package(ini=ini))
+        click(buttons(wait_window(WIZARD))[1])
+        win = wait_page("b")
+        self.assertEqual(win.control(cls="Edit")["text"], "C:\\Program Files\\")
+        self.assertTrue(buttons(win)[1]["enabled"])
+        self.assertIsNone(harness.window(CRITICAL))
 
     def test_missing_notice_shows_the_open_error_then_ends(self):
         package = self.package(ini=setup_ini("E2E No Notice"), dat=False)

@@ -2,6 +2,7 @@
 cancelling with Esc. Screenshots of each page go to the test's artifacts."""
 
 import os
+import time
 import unittest
 
 import harness
@@ -106,11 +107,14 @@ class PageFlowTest(harness.E2ETestCase):
         if next_["text"] == "Finished":
             # Finished ends the program; the fourth page it also asks for
             # does not exist.
-            key(WIZARD, "Return")
+            click(next_)
             program.wait_exit()
         else:
+            # A click on the disabled Next goes nowhere. (Enter would click
+            # Cancel, which holds the focus once Next is disabled.)
             self.assertFalse(enabled(next_), "Next on the last page")
-            key(WIZARD, "Return")
+            click(next_)
+            time.sleep(0.5)
             win = wait_page("c")
             self.assertTrue(program.running())
             click(buttons(win)[2])

@@ -26,12 +26,25 @@ def click_browse(win):
     harness.click_client(win, 240 + 10, 72 + 10)
 
 
+def describe(win):
+    if win is None:
+        return "no wizard window"
+    return "page %s, buttons %s" % (page(win), [(b["text"], b["enabled"], b["focused"]) for b in buttons(win)])
+
+
 def wait_state(condition, what, timeout=10.0):
-    """The wizard's window once condition(window) holds."""
+    """The wizard's window once condition(window) holds; on a timeout the
+    error tells the state last seen."""
+    last = [None]
+
     def poll():
-        win = harness.window(harness.WIZARD)
+        win = last[0] = harness.window(harness.WIZARD)
         return win if win and condition(win) else None
-    return harness.wait_until(what, poll, timeout)
+    try:
+        return harness.wait_until(what, poll, timeout)
+    except AssertionError as e:
+        raise AssertionError("%s; last seen: %s; top-level windows: %s" % (
+            e, describe(last[0]), [w["text"] for w in harness.probe("windows") or []]))
 
 
 def wait_page(name, timeout=10.0):
