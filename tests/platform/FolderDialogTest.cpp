@@ -164,7 +164,7 @@ TEST_F(FolderDialogTest, CancelLeavesTheTextAlone) {
         Type(EditOf(dialog), root_ + "\\Alpha");
         Click(Control(dialog, "Cancel"));
     });
-    EXPECT_TRUE(s.log.empty()) << s.log.front();
+    EXPECT_EQ(s.log, std::vector<std::string>{});
     EXPECT_FALSE(s.result);
     EXPECT_EQ(directory, root_ + "\\beta");
 }
@@ -175,7 +175,9 @@ TEST_F(FolderDialogTest, ListNavigatesAndExistingFolderClosesWithoutPrompt) {
         if (Control(dialog, "Help") || Control(dialog, "&Help")) log.push_back("has Help");
         HWND list = ListOf(dialog);
         const std::vector<std::string> items = ListItems(list);
-        if (items != std::vector<std::string>{"..", "Alpha", "beta"}) log.push_back("items: " + items.at(1));
+        std::string shown;
+        for (const std::string& item : items) shown += item + "|";
+        if (shown != "..|Alpha|beta|") log.push_back("items: " + shown);
         // Double-click "beta": its (empty) folder is listed and proposed.
         SendMessageA(list, LB_SETCURSEL, 2, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
