@@ -303,6 +303,24 @@ TEST_F(NetGradientTest, AHiddenBannerDrawsNothingOnItsParent) {
     EXPECT_TRUE(shown.AllOf(kMarker, bounds.left, bounds.top, bounds.right, bounds.bottom));
 }
 
+// Run by tools/wine-run-low-colour on an 8-bit screen (see CMakeLists.txt):
+// there a gradient cannot show its colours, which is why the wizard falls
+// back to one band; that one band must come out as a clean solid colour.
+TEST_F(NetGradientTest, LowColourScreenShowsOneSolidBand) {
+    HDC screen = GetDC(nullptr);
+    const int depth = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    ASSERT_LT(depth, 16) << "not a low-colour screen";
+
+    banner->SetCaption("");
+    banner->SetNumberOfColors(1);
+    host->Update();
+    DibSurface shown(host->Width(), host->Height(), kMarker);
+    host->CopyTo(shown.Dc());
+    const RECT b = banner->BoundsRect();
+    EXPECT_TRUE(shown.AllOf(RGB(128, 128, 128), b.left, b.top, b.right, b.bottom));
+}
+
 TEST(NetGradientWithoutParent, DrawingAtOnceFailsWithTheControlsName) {
     TComponent root(nullptr);
     TNetGradient* banner = MakeComponent<TNetGradient>(&root);
