@@ -47,7 +47,10 @@ bool TApplication::ProcessMessage() {
 }
 
 bool TApplication::IsDialogKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN) return false;
+    // With the focus nowhere (its control was just disabled), the system
+    // sends keys to the active window as system keys: they still count.
+    const bool noFocus = msg.message == WM_SYSKEYDOWN && GetFocus() == nullptr;
+    if (msg.message != WM_KEYDOWN && !noFocus) return false;
     TWinControl* control = nullptr;
     for (HWND w = msg.hwnd; w && !control; w = GetParent(w)) control = TWinControl::FromHandle(w);
     if (!control) return false;

@@ -1,7 +1,6 @@
 #include "win32/WinControl.h"
 
 #include "win32/Application.h"
-#include "win32/Form.h"
 #include "win32/GdiObject.h"
 #include "win32/GraphicControl.h"
 #include "win32/PaintDC.h"
@@ -367,13 +366,7 @@ void TWinControl::VisibleChanged() {
 }
 
 void TWinControl::EnabledChanged() {
-    const HWND focus = GetFocus();
-    const bool hadFocus = handle_ && focus && (focus == handle_ || IsChild(handle_, focus));
     if (handle_) EnableWindow(handle_, Enabled());
-    // A disabled window cannot keep the focus; rather than leave the keyboard
-    // with nowhere to go, hand it on to the next control in tab order.
-    if (hadFocus && !Enabled())
-        if (TForm* form = GetParentForm(this)) form->SelectNext(this, true);
     // A window-less child looks disabled with its parent: repaint them.
     Invalidate();
 }

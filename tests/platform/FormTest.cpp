@@ -88,9 +88,13 @@ struct FormTest : ::testing::Test {
     }
     TApplication application;
 
-    // Delivers a key the way the message loop does.
+    // Delivers a key the way the system does: to the focused window, or as a
+    // system key to the active window when nothing has the focus.
     static void Key(HWND window, WPARAM key) {
-        PostMessageA(window, WM_KEYDOWN, key, 0);
+        if (window)
+            PostMessageA(window, WM_KEYDOWN, key, 0);
+        else
+            PostMessageA(GetActiveWindow(), WM_SYSKEYDOWN, key, 0);
         Application->ProcessMessages();
     }
 };
@@ -152,14 +156,15 @@ TEST_F(FormTest, EnterAndEscClickTheirButtonsOnlyWhileEnabled) {
     EXPECT_EQ(form->otherClicks, 1) << "Enter on a focused button clicks that button";
 }
 
-TEST_F(FormTest, DisabledButtonNeverClicksAndHandsTheFocusOn) {
+TEST_F(FormTest, DisabledButtonNeverClicksAndEscStillCancelsWithTheFocusGone) {
     auto* form = application.CreateForm<TProbeForm>();
     form->Show();
     form->Other->SetFocus();
     form->Other->SetEnabled(false);
-    EXPECT_TRUE(form->Cancel->Focused()) << "the next control in tab order";
     SendMessageA(form->Other->Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(form->otherClicks, 0);
+    Key(GetFocus(), VK_ESCAPE);
+    EXPECT_EQ(form->cancelClicks, 1);
 }
 
 TEST_F(FormTest, TabFollowsTabOrderAndSkipsWhatCannotTakeTheFocus) {

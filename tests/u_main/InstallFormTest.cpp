@@ -51,8 +51,13 @@ struct InstallFormTest : ::testing::Test {
         return application.CreateForm<TInstallForm>();
     }
     static void Click(TButton* button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
+    // A key as the system delivers it: to the focused window, or as a
+    // system key to the active window when nothing has the focus.
     void Key(WPARAM key) {
-        PostMessageA(GetFocus(), WM_KEYDOWN, key, 0);
+        if (HWND focus = GetFocus())
+            PostMessageA(focus, WM_KEYDOWN, key, 0);
+        else
+            PostMessageA(GetActiveWindow(), WM_SYSKEYDOWN, key, 0);
         application.ProcessMessages();
     }
 };
