@@ -1,6 +1,7 @@
 #include "RAR.h"
 
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -29,6 +30,15 @@ void CopyName(char* dest, size_t size, const char* src, size_t srcSize) {
     std::memcpy(dest, src, n);
     dest[n] = '\0';
 }
+
+#ifdef _WIN32
+std::wstring AnsiToWide(const char* text) {
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n : 1, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), n);
+    return wide;
+}
+#endif
 
 // A text for the library, which takes it as char*.
 std::vector<char> CText(const std::string& s) { return std::vector<char>(s.c_str(), s.c_str() + s.size() + 1); }
@@ -116,7 +126,20 @@ public:
     }
 
     int ProcessFile(int operation, char* destPath) {
-        int rc = api_.ProcessFile(handle_, operation, destPath, nullptr);
+        int rc;
+#ifdef _WIN32
+        // The library takes a narrow DestPath as OEM text, while the
+        // program's paths are ANSI: a destination with a letter outside ASCII
+        // would be unpacked into a different folder. The wide call takes the
+        // very folder the program names.
+        if (api_.ProcessFileW && destPath) {
+            std::wstring wide = AnsiToWide(destPath);
+            rc = api_.ProcessFileW(handle_, operation, wide.data(), nullptr);
+        } else
+#endif
+        {
+            rc = api_.ProcessFile(handle_, operation, destPath, nullptr);
+        }
         owner_.RethrowPending();
         return rc;
     }

@@ -81,6 +81,7 @@ UnrarLibrary UnrarLibrary::FromFolder(const std::string& folder) {
     Resolve(lib.module_, "RARSetChangeVolProc", path, a.SetChangeVolProc);
     Resolve(lib.module_, "RARSetProcessDataProc", path, a.SetProcessDataProc);
     Resolve(lib.module_, "RARSetPassword", path, a.SetPassword);
+    Resolve(lib.module_, "RARProcessFileW", path, a.ProcessFileW);
     return lib;
 }
 

@@ -24,6 +24,11 @@ struct UnrarApi {
     decltype(&RARSetChangeVolProc) SetChangeVolProc = nullptr;
     decltype(&RARSetProcessDataProc) SetProcessDataProc = nullptr;
     decltype(&RARSetPassword) SetPassword = nullptr;
+#ifdef _WIN32
+    // Optional: when present, destination folders go to the library as wide
+    // text (see TRAR's extraction).
+    decltype(&RARProcessFileW) ProcessFileW = nullptr;
+#endif
 };
 
 class UnrarLibrary {

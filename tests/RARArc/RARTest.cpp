@@ -566,3 +566,23 @@ INSTANTIATE_TEST_SUITE_P(Formats, RARAccentTest, ::testing::Values("accent5.rar"
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+// The program's paths are ANSI text. A destination holding a letter outside
+// ASCII must receive the files itself, not a folder whose name the library
+// read in another code page.
+TEST(RARDestination, ExtractsIntoAFolderWithANonAsciiLetter) {
+    UnrarLibrary library = UnrarLibrary::BesideProgram();
+    TComponent owner(nullptr);
+    TRAR* rar = MakeComponent<TRAR>(&owner, library.Api());
+    const std::string dest = "rararc-out\\M\xFCller";  // "Müller" in the ANSI code page
+    fs::remove_all(fs::u8path("rararc-out/M\xC3\xBCller"));
+    CreateDirectoryA("rararc-out", nullptr);
+    ASSERT_TRUE(CreateDirectoryA(dest.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    rar->ArchiveName = kFixtures + "tree5.rar";
+    rar->TargetDir = dest;
+    EXPECT_TRUE(rar->ExtractArchive());
+    EXPECT_NE(GetFileAttributesA((dest + "\\shared.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((dest + "\\Docs\\Readme.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+#endif
