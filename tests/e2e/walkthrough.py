@@ -8,7 +8,7 @@ import sys
 
 import harness
 from harness import WIZARD, click, key, wait_window, wait_no_window
-from wizard import buttons, click_browse, wait_page, wait_state
+from wizard import buttons, click_browse, wait_page
 
 
 def main(package, screens):
@@ -31,16 +31,20 @@ def main(package, screens):
 
         click(buttons(win)[1])
         wait_page("c")
-        # The run happens on entering the page and ends with "Finished" (or,
-        # stopped by an error, with only Cancel enabled); Previous still
-        # enabled means no run took place. Picture the end state.
-        def settled(w):
-            back, next_, _ = buttons(w)
-            return next_["text"] == "Finished" or back["enabled"]
-        try:
-            win = wait_state(settled, "the run to end", timeout=120)
-        except AssertionError:
+        # The run happens on entering the page and ends with "Finished", or,
+        # stopped by an error, with only Cancel enabled: then the picture
+        # stops changing. Picture the end state.
+        shot = os.path.join(harness.WORK_DIR, "walkthrough-page-c.png")
+        previous = [None]
+
+        def settled():
             win = harness.window(WIZARD)
+            if buttons(win)[1]["text"] == "Finished":
+                return win
+            now = harness.screenshot(WIZARD, shot).rgb
+            same, previous[0] = now == previous[0], now
+            return win if same else None
+        win = harness.wait_until("the run to end", settled, timeout=120, interval=1.5)
         harness.screenshot(WIZARD, os.path.join(screens, "page-c.png"))
 
         next_, cancel = buttons(win)[1], buttons(win)[2]
