@@ -193,9 +193,12 @@ bool TWinControl::RouteMouse(TMessage& m) {
         if (!target) return false;
         if (IsButtonDown(m.Msg) && target->CapturesMouse()) SetCaptureControl(target);
     }
-    target->Perform(m.Msg, m.WParam, MAKELPARAM(p.x - target->Left(), p.y - target->Top()));
+    // The last release ends the capture before the control hears of it: its
+    // click may open a modal dialog or fail, and neither may find the mouse
+    // still captured for it.
     if (IsButtonUp(m.Msg) && captureControl_ == target && !(m.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
         SetCaptureControl(nullptr);
+    target->Perform(m.Msg, m.WParam, MAKELPARAM(p.x - target->Left(), p.y - target->Top()));
     return true;
 }
 

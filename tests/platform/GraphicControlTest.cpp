@@ -1,10 +1,13 @@
 // Window-less controls, canvas, fonts and bitmaps: painted into DIB
 // sections and read back pixel by pixel.
+#include "Exception.h"
+#include "win32/Application.h"
 #include "win32/Bitmap.h"
 #include "win32/GraphicControl.h"
 #include "win32/SpeedButton.h"
 #include "win32/WinControl.h"
 
+#include "../support/DialogWatcher.h"
 #include "../support/DibSurface.h"
 #include "../support/HostWindow.h"
 
@@ -161,6 +164,21 @@ TEST_F(GraphicControlTest, SpeedButtonClicksOnAReleaseOverItself) {
     send(WM_LBUTTONDOWN, 15, 15, MK_LBUTTON);
     send(WM_LBUTTONUP, 15, 15, 0);
     EXPECT_EQ(button->clicks, 1) << "right button, or a disabled button";
+}
+
+TEST_F(GraphicControlTest, AClickThatFailsIsShownAndLeavesNoMouseCapture) {
+    TApplication application;
+    THostWindow host(&owner, 100, 50, clWhite);
+    auto* button = MakeComponent<TSpeedButton>(&owner);
+    button->SetBounds(10, 10, 21, 21);
+    button->SetParent(&host);
+    button->OnClick = TNotifyEvent([](TObject*) { throw Exception("Could not access registry"); });
+    DialogWatcher box(application.Title(), "OK");
+    SendMessageA(host.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+    SendMessageA(host.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
+    EXPECT_EQ(box.Text(), "Could not access registry.");
+    EXPECT_NE(GetCapture(), host.Handle());
+    EXPECT_EQ(host.CaptureControl(), nullptr);
 }
 
 TEST(ColorTest, SystemColoursResolveThroughTheSystemRgbPassesThrough) {
