@@ -1,10 +1,15 @@
 #include "InstallForm.h"
 
+#include "EntryName.h"
+#include "Exception.h"
 #include "Settings.h"
+#include "SystemRegistration.h"
 #include "win32/Application.h"
 #include "win32/FolderDialog.h"
 
 #include <windows.h>
+
+#include <cstring>
 
 namespace {
 
@@ -15,6 +20,34 @@ void ShowCriticalError(const char* text) {
 }
 
 const char kNoSetupInformation[] = "Could not read setup information !";
+
+// The name in a header record: the characters up to the first zero byte.
+std::string EntryName(const RARHeaderData& header) {
+    return std::string(header.FileName, strnlen(header.FileName, sizeof header.FileName));
+}
+
+// Creates every missing level of `path`, outermost first. Failures to create
+// are not reported here: what cannot be written shows up later, when the log
+// and the archive's files are written.
+void ForceDirectories(std::string path) {
+    if (path.empty()) throw Exception("Unable to create directory");
+    if (path.back() == '\\') path.pop_back();
+    const std::string::size_type cut = path.find_last_of("\\:");
+    const std::string parent = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (path.size() < 3 || isFolder || parent == path) return;
+    if (!parent.empty()) ForceDirectories(parent);
+    CreateDirectoryA(path.c_str(), nullptr);
+}
+
+// The banners and the gauges of the layout share the form's font.
+void UseLayoutFont(TFont& font, TFontStyles style) {
+    font.SetName("MS Sans Serif");
+    font.SetHeight(11);
+    font.SetColor(clWindowText);
+    font.SetStyle(style);
+}
 
 }  // namespace
 
@@ -34,6 +67,20 @@ void TInstallForm::ReadInstallLayout() {
     SetCaption(" Installation");
     SetClientSize(313, 249);
     OnCreate = TNotifyEvent(this, &TInstallForm::FormCreate);
+
+    // The non-visual components. The guard comes first, so that a second
+    // instance ends before any other component finishes loading.
+    Cyclop1 = Place<TCyclop>("Cyclop1", nullptr, [](TCyclop& c) {
+        c.SetSemaphoreName("Cyclop1");
+        c.SetShowMessage(false);
+    });
+    RAR1 = Place<TRAR>("RAR1", nullptr, [this](TRAR& c) {
+        c.OnProcessData = TProcessDataProcN(this, &TInstallForm::RAR1ProcessData);
+        c.OnError = TErrorProc(this, &TInstallForm::RAR1Error);
+        c.OnListFile = TListFileProc(this, &TInstallForm::RAR1ListFile);
+        c.OnExtracting = TFileBeingExtracted(this, &TInstallForm::RAR1Extracting);
+        c.OnExtract = TFileExtracted(this, &TInstallForm::RAR1Extract);
+    });
 
     Bevel1 = Place<TBevel>("Bevel1", this, [](TBevel& c) {
         c.SetBounds(8, 205, 297, 9);
@@ -75,6 +122,16 @@ void TInstallForm::ReadInstallLayout() {
     });
 
     // Page "b": the destination.
+    NetGradient1 = Place<TNetGradient>("NetGradient1", Notebook1->Page(1), [](TNetGradient& c) {
+        c.SetBounds(16, 16, 257, 25);
+        c.SetCaption("Destination");
+        c.SetBeginColor(clGray);
+        c.SetEndColor(clBtnFace);
+        c.SetNumberOfColors(48);
+        c.SetTextTop(5);
+        c.SetTextLeft(12);
+        UseLayoutFont(c.Font(), fsBold);
+    });
     Label1 = Place<TLabel>("Label1", Notebook1->Page(1), [](TLabel& c) {
         c.SetBounds(16, 56, 98, 13);
         c.SetCaption("Install into this folder:");
@@ -97,13 +154,39 @@ void TInstallForm::ReadInstallLayout() {
     });
 
     // Page "c": the extraction.
+    NetGradient2 = Place<TNetGradient>("NetGradient2", Notebook1->Page(2), [](TNetGradient& c) {
+        c.SetBounds(16, 16, 273, 25);
+        c.SetCaption("Extracting  Files");
+        c.SetBeginColor(clGray);
+        c.SetEndColor(clBtnFace);
+        c.SetNumberOfColors(48);
+        c.SetTextTop(5);
+        c.SetTextLeft(12);
+        UseLayoutFont(c.Font(), fsBold);
+    });
+    const auto gauge = [](TMyGauge& c) {
+        c.SetVertical(false);
+        c.SetShowText(true);
+        c.SetMin(0);
+        c.SetMax(100);
+        c.SetPosition(0);
+        c.SetColor(clBlue);
+    };
     Label2 = Place<TLabel>("Label2", Notebook1->Page(2), [](TLabel& c) {
         c.SetBounds(16, 48, 56, 13);
         c.SetCaption("Current File:");
     });
+    MyGauge1 = Place<TMyGauge>("MyGauge1", Notebook1->Page(2), [&gauge](TMyGauge& c) {
+        c.SetBounds(16, 64, 273, 20);
+        gauge(c);
+    });
     Label4 = Place<TLabel>("Label4", Notebook1->Page(2), [](TLabel& c) {
         c.SetBounds(16, 96, 71, 13);
         c.SetCaption("Total Progress:");
+    });
+    MyGauge2 = Place<TMyGauge>("MyGauge2", Notebook1->Page(2), [&gauge](TMyGauge& c) {
+        c.SetBounds(16, 112, 273, 20);
+        gauge(c);
     });
     Label5 = Place<TLabel>("Label5", Notebook1->Page(2), [](TLabel& c) {
         c.SetBounds(16, 140, 33, 13);
@@ -125,6 +208,12 @@ void TInstallForm::FormCreate(TObject*) {
     GetWindowsDirectoryA(windows, MAX_PATH);
     WinDir = windows;
     AddBackslash(WinDir);
+
+    // Few colours cannot show a gradient; one band looks clean there.
+    if (GetColorDepth() < 16) {
+        NetGradient1->SetNumberOfColors(1);
+        NetGradient2->SetNumberOfColors(1);
+    }
 
     char program[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, program, MAX_PATH);
@@ -185,9 +274,112 @@ void TInstallForm::SpeedButton1Click(TObject*) {
     if (SelectDirectory(Handle(), folder)) DestEdit->SetText(folder);
 }
 
-void TInstallForm::Button1Click(TObject*) { Application->Terminate(); }
+void TInstallForm::Button1Click(TObject*) {
+    // The archive operation stops before its next entry; the run then does
+    // its remaining steps and the program ends back in the message loop.
+    RAR1->Stop = true;
+    Application->Terminate();
+}
 
+// The installation, in one pass on this thread. The archive handlers let
+// pending messages through, so the window repaints and Cancel is heard.
 void TInstallForm::RunInstallation() {
     // From here on there is no way back.
     BackButton->SetEnabled(false);
+
+    DestDir = DestEdit->Text();
+    ForceDirectories(DestDir);
+    AddBackslash(DestDir);
+    RAR1->ArchiveName = SetupDir + "SETUP.RAR";
+    RAR1->TargetDir = DestDir;
+
+    FLog.Open(DestDir);
+    FLog.WriteTargetDir(DestDir);
+    FLog.WriteAppName(AppName);
+    const int extraFiles = FIni->ReadInteger("Uninstall", "files", 0);
+    for (int k = 1; k <= extraFiles; ++k)
+        LogFile(DestDir + FIni->ReadString("Uninstall", "file" + std::to_string(k), ""));
+    FIni.reset();
+
+    FFileCount = 0;
+    RAR1->ListArchive();
+    MyGauge2->SetMax(FFileCount);
+    RAR1->ExtractArchive();
+
+    if (IconCheckBox->Checked()) {
+        StatusLabel->SetCaption("Creating Shell Icon ...");
+        Application->ProcessMessages();
+        CreateShellIcon();
+    }
+    StatusLabel->SetCaption("Saving Uninstall Info ...");
+    Application->ProcessMessages();
+    try {
+        RegisterUninstall();
+    } catch (...) {
+        // The run stops here, but the lines logged so far must reach the
+        // disk: the uninstaller needs them to remove what was installed.
+        FLog.Close();
+        throw;
+    }
+    FLog.Hide();
+
+    StatusLabel->SetCaption("Installation completed!");
+    NextButton->SetCaption("Finished");
+    NextButton->Tag = 1;
+    NextButton->SetEnabled(true);
+    NextButton->SetFocus();
+    BackButton->SetEnabled(false);
+    Button1->SetEnabled(false);
+}
+
+void TInstallForm::LogDir(const std::string& path) { FLog.LogDir(path); }
+
+void TInstallForm::LogFile(const std::string& path) { FLog.LogFile(path); }
+
+void TInstallForm::CreateShellIcon() {
+    ::CreateShellIcon(Handle(), {WinDir, SetupDir, DestDir, AppName, AppVersion, FolderName, MainExe},
+                      LogFileEvent([this](const std::string& path) { LogFile(path); }));
+}
+
+void TInstallForm::RegisterUninstall() {
+    ::RegisterUninstall({WinDir, SetupDir, DestDir, AppName, AppVersion, FolderName, MainExe});
+}
+
+// The listing pass: one log line per entry, in archive order.
+void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
+    // The log names what the library really writes, which for a crafted
+    // name ("..\x", "\x", "C:\x") is not the stored name; the uninstaller
+    // deletes what the log names, so nothing outside DestDir may appear.
+    const std::string name = ExtractedEntryName(EntryName(ListedFile));
+    if (EntryStaysInside(name)) {
+        if (IsFolderEntry(ListedFile))
+            LogDir(DestDir + name);
+        else
+            LogFile(DestDir + name);
+    }
+    ++FFileCount;
+}
+
+void TInstallForm::RAR1Extracting(TObject*, const RARHeaderData& eFile) {
+    StatusLabel->SetCaption("Extracting " + EntryName(eFile));
+    MyGauge1->SetMax(static_cast<int>(eFile.UnpSize));
+    Application->ProcessMessages();
+}
+
+int TInstallForm::RAR1ProcessData(TObject*, unsigned char*, int, int Position) {
+    MyGauge1->SetPosition(Position);
+    Application->ProcessMessages();
+    return 1;
+}
+
+void TInstallForm::RAR1Extract(TObject*, const RARHeaderData&, bool) {
+    MyGauge2->SetPosition(MyGauge2->Position() + 1);
+}
+
+void TInstallForm::RAR1Error(TObject*, int Error) {
+    // No owner window: the form stays usable behind the box, so Cancel is
+    // still heard while it is open.
+    MessageBoxA(nullptr, ("Archive Error: " + TRAR::ErrorText(Error)).c_str(), "Critical Error",
+                MB_OK | MB_ICONERROR);
+    Application->Terminate();
 }

@@ -3,6 +3,11 @@
 // event handlers that its stored layout binds.
 #pragma once
 
+#include "Cyclop.h"
+#include "MyGauge.h"
+#include "NetGradient.h"
+#include "RAR.h"
+#include "UninstallLog.h"
 #include "win32/Bevel.h"
 #include "win32/Button.h"
 #include "win32/CheckBox.h"
@@ -23,6 +28,7 @@ public:
     explicit TInstallForm(TComponent* owner);
 
     // Layout components; the form owns them all.
+    TRAR* RAR1 = nullptr;
     TNotebook* Notebook1 = nullptr;
     TRichEdit* RichEdit1 = nullptr;
     TEdit* DestEdit = nullptr;
@@ -32,10 +38,15 @@ public:
     TBevel* Bevel1 = nullptr;
     TButton* BackButton = nullptr;
     TButton* NextButton = nullptr;
+    TMyGauge* MyGauge1 = nullptr;
     TLabel* Label2 = nullptr;
     TLabel* Label5 = nullptr;
     TLabel* StatusLabel = nullptr;
     TLabel* Label4 = nullptr;
+    TMyGauge* MyGauge2 = nullptr;
+    TCyclop* Cyclop1 = nullptr;
+    TNetGradient* NetGradient1 = nullptr;
+    TNetGradient* NetGradient2 = nullptr;
     TButton* Button1 = nullptr;
 
     // Event handlers.
@@ -45,6 +56,11 @@ public:
     void FormCreate(TObject* Sender);
     void SpeedButton1Click(TObject* Sender);
     void DestEditChange(TObject* Sender);
+    void RAR1Error(TObject* Sender, int Error);
+    void RAR1Extracting(TObject* Sender, const RARHeaderData& eFile);
+    int RAR1ProcessData(TObject* Sender, unsigned char* Addr, int BlockSize, int Position);
+    void RAR1ListFile(TObject* Sender, const RARHeaderData& ListedFile);
+    void RAR1Extract(TObject* Sender, const RARHeaderData& eFile, bool Result);
     void Button1Click(TObject* Sender);
 
     // The caption bar's application name: name and version joined by one
@@ -54,6 +70,12 @@ public:
 private:
     void ReadInstallLayout();
     void RunInstallation();
+    void LogDir(const std::string& path);
+    void LogFile(const std::string& path);
+    void CreateShellIcon();
+    void RegisterUninstall();
 
+    int FFileCount = 0;
+    UninstallLog FLog;
     std::unique_ptr<TIniFile> FIni;
 };
