@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Exception.h"
+#include "win32/RegKey.h"
 
 #include <windows.h>
 
@@ -14,39 +15,20 @@ std::string AppVersion;
 std::string FolderName;
 std::string MainExe;
 
-namespace {
-
-// Closes the key on every way out of GetProgramFilesDir.
-class ScopedKey {
-public:
-    explicit ScopedKey(HKEY key) : key_(key) {}
-    ~ScopedKey() { RegCloseKey(key_); }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_;
-};
-
-}  // namespace
-
 void AddBackslash(std::string& path) {
     if (!path.empty() && path.back() != '\\') path += '\\';
 }
 
 void GetProgramFilesDir(std::string& path) {
     path.clear();
-    HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ,
-                      &raw) != ERROR_SUCCESS)
+    RegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", KEY_READ) != ERROR_SUCCESS)
         throw Exception("Could not access registry");
-    ScopedKey key(raw);
 
     char buffer[MAX_PATH] = {};
     DWORD size = sizeof buffer;
     DWORD type = 0;
-    if (RegQueryValueExA(key.get(), "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+    if (RegQueryValueExA(key.Get(), "ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(buffer),
                          &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return;

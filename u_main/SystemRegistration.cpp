@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 #include "UninstallLog.h"
+#include "win32/ComPtr.h"
+#include "win32/RegKey.h"
 
 #include <objidl.h>
 #include <shlobj.h>
@@ -11,41 +13,6 @@
 const char* const UninstallKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 namespace {
-
-// Minimal owners for the handles of this file. They belong with the
-// framework's wrappers in platform/win32 once those offer them.
-class RegKey {
-public:
-    RegKey() = default;
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    // Out-parameter for the Reg* call that opens the key; empty before it.
-    HKEY* Receive() { return &key_; }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-template <class I>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    void** Receive() { return reinterpret_cast<void**>(&p_); }
-    I* operator->() const { return p_; }
-    I* Get() const { return p_; }
-
-private:
-    I* p_ = nullptr;
-};
 
 struct ItemIdListFree {
     void operator()(ITEMIDLIST* pidl) const { CoTaskMemFree(pidl); }
@@ -105,12 +72,12 @@ void CreateShellIcon(HWND owner, const RegistrationSettings& settings, const Log
     try {
         ComPtr<IUnknown> object;
         CheckHr(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                 IID_IUnknown, object.Receive()),
+                                 IID_IUnknown, reinterpret_cast<void**>(object.Put())),
                 "Cannot create the shell link object");
-        ComPtr<IShellLinkA> link;
-        CheckHr(object->QueryInterface(IID_IShellLinkA, link.Receive()), "No IShellLinkA");
-        ComPtr<IPersistFile> file;
-        CheckHr(object->QueryInterface(IID_IPersistFile, file.Receive()), "No IPersistFile");
+        ComPtr<IShellLinkA> link = object.As<IShellLinkA>(IID_IShellLinkA);
+        if (!link) throw Exception("No IShellLinkA");
+        ComPtr<IPersistFile> file = object.As<IPersistFile>(IID_IPersistFile);
+        if (!file) throw Exception("No IPersistFile");
 
         link->SetArguments("");
         link->SetPath((settings.DestDir + settings.MainExe).c_str());
@@ -139,12 +106,10 @@ void RegisterUninstall(const RegistrationSettings& settings) {
         throw Exception("Could not move uninstall executable to windows directory!");
 
     RegKey parent;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UninstallKeyPath, 0, KEY_CREATE_SUB_KEY, parent.Receive()) != ERROR_SUCCESS)
+    if (parent.Open(HKEY_LOCAL_MACHINE, UninstallKeyPath, KEY_CREATE_SUB_KEY) != ERROR_SUCCESS)
         throw AssertionFailure(146);
     RegKey entry;
-    if (RegCreateKeyExA(parent.Get(), settings.AppName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, entry.Receive(), nullptr) != ERROR_SUCCESS)
-        throw AssertionFailure(147);
+    if (entry.Create(parent.Get(), settings.AppName, KEY_ALL_ACCESS) != ERROR_SUCCESS) throw AssertionFailure(147);
     if (SetString(entry.Get(), "DisplayName", settings.AppName + " " + settings.AppVersion) != ERROR_SUCCESS)
         throw AssertionFailure(149);
     // No part is quoted, blanks included: this is the command line the
