@@ -41,14 +41,6 @@ void ForceDirectories(std::string path) {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-// The banners and the gauges of the layout share the form's font.
-void UseLayoutFont(TFont& font, TFontStyles style) {
-    font.SetName("MS Sans Serif");
-    font.SetHeight(11);
-    font.SetColor(clWindowText);
-    font.SetStyle(style);
-}
-
 }  // namespace
 
 TInstallForm::TInstallForm(TComponent* owner) : TForm(owner) {
@@ -122,16 +114,23 @@ void TInstallForm::ReadInstallLayout() {
     });
 
     // Page "b": the destination.
-    NetGradient1 = Place<TNetGradient>("NetGradient1", Notebook1->Page(1), [](TNetGradient& c) {
-        c.SetBounds(16, 16, 257, 25);
-        c.SetCaption("Destination");
+    // The two page banners differ only in width and caption.
+    const auto banner = [](TNetGradient& c, int width, const char* caption) {
+        c.SetBounds(16, 16, width, 25);
+        c.SetCaption(caption);
         c.SetBeginColor(clGray);
         c.SetEndColor(clBtnFace);
         c.SetNumberOfColors(48);
         c.SetTextTop(5);
         c.SetTextLeft(12);
-        UseLayoutFont(c.Font(), fsBold);
-    });
+        // The banner's font is its own: the form's face and size, bold.
+        c.Font().SetName("MS Sans Serif");
+        c.Font().SetHeight(11);
+        c.Font().SetColor(clWindowText);
+        c.Font().SetStyle(fsBold);
+    };
+    NetGradient1 = Place<TNetGradient>("NetGradient1", Notebook1->Page(1),
+                                       [&banner](TNetGradient& c) { banner(c, 257, "Destination"); });
     Label1 = Place<TLabel>("Label1", Notebook1->Page(1), [](TLabel& c) {
         c.SetBounds(16, 56, 98, 13);
         c.SetCaption("Install into this folder:");
@@ -154,16 +153,8 @@ void TInstallForm::ReadInstallLayout() {
     });
 
     // Page "c": the extraction.
-    NetGradient2 = Place<TNetGradient>("NetGradient2", Notebook1->Page(2), [](TNetGradient& c) {
-        c.SetBounds(16, 16, 273, 25);
-        c.SetCaption("Extracting  Files");
-        c.SetBeginColor(clGray);
-        c.SetEndColor(clBtnFace);
-        c.SetNumberOfColors(48);
-        c.SetTextTop(5);
-        c.SetTextLeft(12);
-        UseLayoutFont(c.Font(), fsBold);
-    });
+    NetGradient2 = Place<TNetGradient>("NetGradient2", Notebook1->Page(2),
+                                       [&banner](TNetGradient& c) { banner(c, 273, "Extracting  Files"); });
     const auto gauge = [](TMyGauge& c) {
         c.SetVertical(false);
         c.SetShowText(true);
