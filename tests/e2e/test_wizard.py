@@ -6,6 +6,7 @@ import time
 import unittest
 
 import harness
+import indicators
 from harness import WIZARD, click, key, type_text, wait_window, wait_no_window
 from wizard import buttons, click_browse, page, setup_ini, wait_page, wait_state
 
@@ -55,6 +56,7 @@ class PageFlowTest(harness.E2ETestCase):
         self.assertLess(shot.count(viewer, harness.is_white), area // 3)
         box = harness.to_image(win, edit["rect"], inset=3)
         self.assertGreater(shot.count(box, harness.is_dark), 20)
+        self.assertEqual(indicators.check_banner(shot, win, indicators.NET_GRADIENT1), [])
 
         clear_destination(win)
         wait_state(lambda w: not enabled(buttons(w)[1]) and w.control(cls="Edit")["text"] == "",
@@ -101,6 +103,7 @@ class PageFlowTest(harness.E2ETestCase):
         c = win.client
         labels = harness.to_image(win, [c[0] + 16, c[1] + 48, c[0] + 90, c[1] + 61])
         self.assertGreater(shot.count(labels, harness.is_dark), 20, "the \"Current File:\" label")
+        self.assertEqual(indicators.check_banner(shot, win, indicators.NET_GRADIENT2), [])
         self.assertFalse(win.find(cls="Edit") or win.find(cls="RichEdit"))
 
         next_ = buttons(win)[1]

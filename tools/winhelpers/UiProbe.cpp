@@ -6,10 +6,13 @@
 //   uiprobe windows            every visible top-level window
 //   uiprobe window <caption>   one top-level window by exact caption, with
 //                              its client area, focus and every control
+//   uiprobe colour <index>     GetSysColor(index) as [red, green, blue], the
+//                              colour the session's programs draw with now
 // Exit code 0 when the window was found, 1 when not, 2 on bad usage.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -105,8 +108,13 @@ int main(int argc, char** argv) {
         std::printf("%s]\n", out.c_str());
         return 0;
     }
+    if (command == "colour" && argc == 3) {
+        const COLORREF c = GetSysColor(std::atoi(argv[2]));
+        std::printf("[%d, %d, %d]\n", GetRValue(c), GetGValue(c), GetBValue(c));
+        return 0;
+    }
     if (command != "window" || argc != 3) {
-        std::fprintf(stderr, "usage: uiprobe windows | uiprobe window <caption>\n");
+        std::fprintf(stderr, "usage: uiprobe windows | uiprobe window <caption> | uiprobe colour <index>\n");
         return 2;
     }
     HWND window = FindWindowA(nullptr, argv[2]);
