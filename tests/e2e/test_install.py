@@ -181,6 +181,13 @@ def clear_destination(win):
     key(WIZARD, "End", "shift+Home", "BackSpace")
 
 
+def next_focused(win):
+    try:
+        return buttons(win)[1]["focused"]
+    except AssertionError:
+        return False  # the form is still placing its buttons
+
+
 class InstallTestCase(harness.E2ETestCase):
     def start_install(self, package, destination=None, icon=True):
         """Starts setup.exe, pages to the destination page, types the
@@ -191,8 +198,8 @@ class InstallTestCase(harness.E2ETestCase):
             earlier.kill()
         program = self.start_setup(package)
         self.programs = getattr(self, "programs", []) + [program]
-        win = wait_window(WIZARD)
-        wait_state(lambda w: buttons(w)[1]["focused"], "initial focus on Next")
+        wait_window(WIZARD)
+        win = wait_state(next_focused, "initial focus on Next")
         click(buttons(win)[1])
         win = wait_page("b")
         if destination is not None:
