@@ -167,26 +167,31 @@ TEST_F(InstallFormTest, EmptyOptionalValuesRaiseNoComplaint) {
     EXPECT_FALSE(application.Terminated());
 }
 
-TEST_F(InstallFormTest, UnreadableConfigurationEndsTheProgram) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"no SETUP.INI", nullptr},
-        {"no section Setup", "[Install]\r\nAppName=Notes\r\n"},
-        {"no AppName", "[Setup]\r\nAppVersion=1.0\r\nFolderName=Notes\r\n"},
-        {"empty AppName", "[Setup]\r\nAppName=\r\nFolderName=Notes\r\n"},
-    };
-    for (const auto& [what, ini] : cases) {
-        SCOPED_TRACE(what);
-        TApplication run;
-        RemovePackage();
-        Write("SETUP.DAT", kRtfNotice);
-        if (ini) Write("SETUP.INI", ini);
-        DialogWatcher box("Critical Error", "OK");
-        ASSERT_NE(run.CreateForm<TInstallForm>(), nullptr);
-        EXPECT_EQ(box.Text(), "Could not read setup information !");
-        EXPECT_TRUE(box.StopIcon());
-        EXPECT_TRUE(run.Terminated());
-        EXPECT_EQ(AppName, "");
-    }
+// One case per test: a process holds one wizard form at most (the form's
+// single-instance guard ends the process at a second one).
+void ExpectUnreadableConfigurationEndsTheProgram(InstallFormTest& t, const char* ini) {
+    t.Write("SETUP.DAT", kRtfNotice);
+    if (ini) t.Write("SETUP.INI", ini);
+    DialogWatcher box("Critical Error", "OK");
+    ASSERT_NE(t.application.CreateForm<TInstallForm>(), nullptr);
+    EXPECT_EQ(box.Text(), "Could not read setup information !");
+    EXPECT_TRUE(box.StopIcon());
+    EXPECT_TRUE(t.application.Terminated());
+    EXPECT_EQ(AppName, "");
+}
+
+TEST_F(InstallFormTest, NoIniEndsTheProgram) { ExpectUnreadableConfigurationEndsTheProgram(*this, nullptr); }
+
+TEST_F(InstallFormTest, NoSetupSectionEndsTheProgram) {
+    ExpectUnreadableConfigurationEndsTheProgram(*this, "[Install]\r\nAppName=Notes\r\n");
+}
+
+TEST_F(InstallFormTest, NoAppNameEndsTheProgram) {
+    ExpectUnreadableConfigurationEndsTheProgram(*this, "[Setup]\r\nAppVersion=1.0\r\nFolderName=Notes\r\n");
+}
+
+TEST_F(InstallFormTest, EmptyAppNameEndsTheProgram) {
+    ExpectUnreadableConfigurationEndsTheProgram(*this, "[Setup]\r\nAppName=\r\nFolderName=Notes\r\n");
 }
 
 TEST_F(InstallFormTest, NoticeAcceptsPlainText) {
@@ -235,8 +240,6 @@ TEST_F(InstallFormTest, PagesFollowTheStateTable) {
         {"Previous on the first page", [&] { form->BackButtonClick(form->BackButton); }, 0, false, true},
         {"Next onto an empty destination", [&] { Click(form->NextButton); }, 1, true, false},
         {"type a folder", [&] { form->DestEdit->SetText("C:\\Apps"); }, 1, true, true},
-        {"Next onto the last page", [&] { Click(form->NextButton); }, 2, false, false},
-        {"a fourth page", [&] { form->NextButtonClick(form->NextButton); }, 2, false, false},
     };
     for (const Step& s : steps) {
         s.act();
@@ -266,20 +269,13 @@ TEST_F(InstallFormTest, KeyboardEnterAdvancesEscEnds) {
     EXPECT_EQ(form->Notebook1->PageIndex(), 0) << "no install step";
 }
 
-TEST_F(InstallFormTest, CancelAndFinishedEndTheProgram) {
+// Finished, and entering the last page at all, are the installation run's:
+// the end-to-end tests drive them with a package to install.
+TEST_F(InstallFormTest, CancelEndsTheProgram) {
     TInstallForm* form = Start();
     Click(form->Button1);
     EXPECT_TRUE(application.Terminated());
-
-    TApplication again;
-    form = again.CreateForm<TInstallForm>();
-    form->Notebook1->SetPageIndex(2);
-    form->NextButton->SetCaption("Finished");
-    form->NextButton->Tag = 1;
-    form->NextButton->SetEnabled(true);
-    Click(form->NextButton);
-    EXPECT_TRUE(again.Terminated());
-    EXPECT_EQ(form->Notebook1->PageIndex(), 2);
+    EXPECT_EQ(form->Notebook1->PageIndex(), 0);
 }
 
 // Clicks the browse button with the mouse while `drive` works the folder
