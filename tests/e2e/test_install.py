@@ -124,8 +124,10 @@ def rar4_empty(path):
 
 
 def rar(package, cwd, *args):
+    # A UTF-8 locale, so that rar stores non-ASCII names as they are.
     subprocess.run(["rar", "a", "-idq", "-ma5", os.path.join(package, "SETUP.RAR")] + list(args),
-                   cwd=cwd, check=True, stdout=subprocess.DEVNULL, timeout=120)
+                   cwd=cwd, check=True, stdout=subprocess.DEVNULL, timeout=120,
+                   env=dict(os.environ, LC_ALL="C.UTF-8"))
 
 
 # --- what the screen shows ---------------------------------------------------
@@ -203,9 +205,20 @@ class InstallTestCase(harness.E2ETestCase):
         click(buttons(win)[1])
         win = wait_page("b")
         if destination is not None:
-            clear_destination(win)
-            type_text(WIZARD, destination)
-            wait_state(lambda w: w.control(cls="Edit")["text"] == destination, "destination %r" % destination)
+            # xdotool types a letter that the keyboard map lacks (such as
+            # "\u00fc") through a key it maps for the moment; Wine now and
+            # then reads that key after the map has changed back and drops
+            # the letter. Typing again is what a user would do.
+            for attempt in range(3):
+                clear_destination(win)
+                type_text(WIZARD, destination)
+                try:
+                    wait_state(lambda w: w.control(cls="Edit")["text"] == destination,
+                               "destination %r" % destination, timeout=3)
+                    break
+                except AssertionError:
+                    if attempt == 2:
+                        raise
         if not icon:
             click(win.control("Create Icon in Start Menu"))
             wait_state(lambda w: not w.control("Create Icon in Start Menu")["checked"], "icon box cleared")
@@ -322,7 +335,7 @@ class DestinationTest(InstallTestCase):
 
 
 class ArchiveShapeTest(InstallTestCase):
-    def test_empty_archive_and_folder_before_its_file(self):
+    def test_archive_shapes(self):
         def empty(package, sources):
             rar4_empty(os.path.join(package, "SETUP.RAR"))
             return {}, []
@@ -336,7 +349,21 @@ class ArchiveShapeTest(InstallTestCase):
             rar(package, sources, "docs/readme.txt")
             return {"docs/": None, "docs/readme.txt": b"read me\r\n"}, ["DIR:       docs", "FIL:       docs\\readme.txt"]
 
-        cases = {"empty": (empty, 0, 0), "folder-first": (folder_first, 269, 100)}
+        def file_names(package, sources):
+            # Made on Unix, a group-writable file carries bit 0x10 in its
+            # stored mode, and is a file all the same. A non-ASCII name is
+            # logged in the ANSI code page.
+            files = {"shared.txt": (b"group writable\n", 0o664), "caf\u00e9.txt": (b"accented\n", 0o644)}
+            for rel, (content, mode) in files.items():
+                with open(os.path.join(sources, rel), "wb") as f:
+                    f.write(content)
+                os.chmod(os.path.join(sources, rel), mode)
+                rar(package, sources, rel)
+            return ({rel: content for rel, (content, _) in files.items()},
+                    ["FIL:       " + rel for rel in files])
+
+        cases = {"empty": (empty, 0, 0), "folder-first": (folder_first, 269, 100),
+                 "file-names": (file_names, 269, 100)}
         for name, (make, bar, percent) in cases.items():
             with self.subTest(name):
                 app = "E2E Shape " + name
