@@ -72,7 +72,7 @@ class IndicatorTest(harness.E2ETestCase):
     def test_gauges_at_the_end_of_a_completed_run(self):
         # The last entry is empty: it delivers no block, so the current-file
         # gauge ends with an empty range (no bar, 0 %); the total is full.
-        payload = {"app.bin": os.urandom(200 * 1024), "zz-empty.txt": ""}
+        payload = {"app.bin": bytes(range(256)) * 800, "zz-empty.txt": ""}
         program = self.start_run("E2E Gauges Done", payload)
         wait_state(lambda w: buttons(w)[1]["text"] == "Finished", "the run to end", timeout=60)
 
