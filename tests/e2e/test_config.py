@@ -4,8 +4,8 @@ check, the notice file in its three forms, and the error boxes' texts."""
 import unittest
 
 import harness
-from harness import WIZARD, click, wait_window
-from wizard import buttons, page, setup_ini, wait_page
+from harness import click, wait_window
+from wizard import buttons, page, setup_ini, wait_page, wait_ready
 
 CRITICAL = "Critical Error"
 UNREADABLE = "Could not read setup information !"
@@ -35,7 +35,7 @@ class ConfigurationTest(harness.E2ETestCase):
         # its backslash; empty AppVersion and MainExe raise no complaint.
         ini = harness.ini_text({"AppName": "E2E Empty Values", "AppVersion": "", "FolderName": "", "MainExe": ""})
         program = self.start_setup(self.package(ini=ini))
-        click(buttons(wait_window(WIZARD))[1])
+        click(buttons(wait_ready())[1])
         win = wait_page("b")
         self.assertEqual(win.control(cls="Edit")["text"], "C:\\Program Files\\")
         self.assertTrue(buttons(win)[1]["enabled"])
@@ -62,7 +62,7 @@ class ConfigurationTest(harness.E2ETestCase):
             with self.subTest(name):
                 program = self.start_setup(
                     harness.make_package("notice-" + name, ini=setup_ini("E2E Notice"), dat=dat))
-                win = wait_window(WIZARD)
+                win = wait_ready()
                 self.assertEqual(page(win), "a")
                 text = win.control(cls="RichEdit")["text"]
                 self.assertIn(shown, text)

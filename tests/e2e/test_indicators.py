@@ -8,7 +8,7 @@ import unittest
 import harness
 import indicators
 from harness import WIZARD, click, wait_window
-from wizard import buttons, setup_ini, wait_page, wait_state
+from wizard import buttons, setup_ini, wait_page, wait_ready, wait_state
 
 PROGRAM_FILES = "C:\\Program Files\\"
 BOX = "Critical Error"
@@ -20,7 +20,7 @@ class IndicatorTest(harness.E2ETestCase):
         the destination page, when the destination is known."""
         package = self.package(ini=setup_ini(name), payload=payload)
         program = self.start_setup(package)
-        win = wait_window(WIZARD)
+        win = wait_ready()
         click(buttons(win)[1])
         win = wait_page("b")
         if before:

@@ -20,7 +20,7 @@ import zlib
 
 import harness
 from harness import WIZARD, click, key, type_text, wait_until, wait_window, wait_no_window
-from wizard import buttons, wait_page, wait_state
+from wizard import buttons, wait_page, wait_ready, wait_state
 
 UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 PROGRAM_FILES = "C:\\Program Files\\"
@@ -183,13 +183,6 @@ def clear_destination(win):
     key(WIZARD, "End", "shift+Home", "BackSpace")
 
 
-def next_focused(win):
-    try:
-        return buttons(win)[1]["focused"]
-    except AssertionError:
-        return False  # the form is still placing its buttons
-
-
 class InstallTestCase(harness.E2ETestCase):
     def start_install(self, package, destination=None, icon=True):
         """Starts setup.exe, pages to the destination page, types the
@@ -200,8 +193,7 @@ class InstallTestCase(harness.E2ETestCase):
             earlier.kill()
         program = self.start_setup(package)
         self.programs = getattr(self, "programs", []) + [program]
-        wait_window(WIZARD)
-        win = wait_state(next_focused, "initial focus on Next")
+        win = wait_ready()
         click(buttons(win)[1])
         win = wait_page("b")
         if destination is not None:

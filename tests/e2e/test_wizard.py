@@ -8,7 +8,7 @@ import unittest
 import harness
 import indicators
 from harness import WIZARD, click, key, type_text, wait_window, wait_no_window
-from wizard import buttons, click_browse, page, setup_ini, wait_page, wait_state
+from wizard import buttons, click_browse, page, setup_ini, wait_page, wait_ready, wait_state
 
 PROGRAM_FILES = "C:\\Program Files\\"
 
@@ -27,9 +27,8 @@ class PageFlowTest(harness.E2ETestCase):
         package = self.package(ini=setup_ini("E2E Pages"))
         program = self.start_setup(package)
 
-        wait_window(WIZARD)
         # The form takes its initial focus right after it shows.
-        win = wait_state(lambda w: buttons(w)[1]["focused"], "initial focus on Next")
+        win = wait_ready()
         self.assertEqual(page(win), "a")
         back, next_, cancel = buttons(win)
         self.assertEqual((back["text"], next_["text"], cancel["text"]), ("<< Previous", "Next >>", "Cancel"))
@@ -83,7 +82,7 @@ class PageFlowTest(harness.E2ETestCase):
     def test_esc_on_the_notice_ends_without_installing(self):
         package = self.package(ini=setup_ini("E2E Escape"))
         program = self.start_setup(package)
-        wait_window(WIZARD)
+        wait_ready()
         key(WIZARD, "Escape")
         program.wait_exit()
         self.assertFalse(os.path.exists(harness.prefix_path(PROGRAM_FILES + "E2E Escape")))
@@ -91,7 +90,7 @@ class PageFlowTest(harness.E2ETestCase):
     def test_last_page_and_no_fourth_page(self):
         package = self.package(ini=setup_ini("E2E Last Page"))
         program = self.start_setup(package)
-        win = wait_window(WIZARD)
+        win = wait_ready()
         click(buttons(win)[1])
         win = wait_page("b")
         click(buttons(win)[1])
@@ -130,7 +129,7 @@ class BrowseTest(harness.E2ETestCase):
     def test_typed_missing_folder_is_asked_for_and_never_created(self):
         package = self.package(ini=setup_ini("E2E Browse"))
         program = self.start_setup(package)
-        win = wait_window(WIZARD)
+        win = wait_ready()
         click(buttons(win)[1])
         win = wait_page("b")
 

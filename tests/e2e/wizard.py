@@ -47,6 +47,19 @@ def wait_state(condition, what, timeout=10.0):
             e, describe(last[0]), [w["text"] for w in harness.probe("windows") or []]))
 
 
+def wait_ready(timeout=20.0):
+    """The wizard's window once the form has placed its buttons and given
+    Next its initial focus: until then its controls are still appearing."""
+    harness.wait_window(harness.WIZARD, timeout)
+
+    def ready(win):
+        try:
+            return buttons(win)[1]["focused"]
+        except AssertionError:
+            return False
+    return wait_state(ready, "initial focus on Next", timeout)
+
+
 def wait_page(name, timeout=10.0):
     return wait_state(lambda w: page(w) == name, "page %s" % name, timeout)
 

@@ -16,6 +16,8 @@
 //                                         (ink) and '.', cropped to the ink
 // Exit code 0 on success, 1 when the thing asked for is missing or a call
 // fails, 2 on bad usage.
+#include "Json.h"
+
 #include <windows.h>
 
 #include <aclapi.h>
@@ -29,23 +31,6 @@
 #include <vector>
 
 namespace {
-
-std::string Json(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
 
 std::string Hex(const BYTE* data, DWORD size) {
     std::string out;

@@ -9,6 +9,8 @@
 //   uiprobe colour <index>     GetSysColor(index) as [red, green, blue], the
 //                              colour the session's programs draw with now
 // Exit code 0 when the window was found, 1 when not, 2 on bad usage.
+#include "Json.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -16,23 +18,6 @@
 #include <string>
 
 namespace {
-
-std::string Json(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
 
 std::string Text(HWND window) {
     // WM_GETTEXT reaches controls of another process, GetWindowText does not.
