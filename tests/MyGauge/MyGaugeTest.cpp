@@ -95,7 +95,7 @@ const PictureCase kPictures[] = {
 
 class MyGaugePicture : public MyGaugeTest, public ::testing::WithParamInterface<PictureCase> {};
 
-TEST_P(MyGaugePicture, MatchesTheDescribedDrawing) {
+TEST_P(MyGaugePicture, MatchesItsDrawingRules) {
     const PictureCase& c = GetParam();
     gauge->SetBounds(0, 0, c.width, c.height);
     gauge->SetVertical(c.vertical);

@@ -74,7 +74,7 @@ TEST(TextFileTest, MovedFileKeepsWritingToTheSameFile) {
 
 TEST(TextFileTest, ErrorsNameTheFile) {
     TextFile f;
-    const std::string missing = "no-such-folder-h6/sub/log.txt";
+    const std::string missing = "no-such-folder/sub/log.txt";
     try {
         f.Rewrite(missing);
         FAIL() << "created a file in a missing folder";

@@ -130,8 +130,8 @@ void RemoveTree(const std::string& folder) {
 TEST(ExtractedEntryNameTest, NamesWhereTheLibraryReallyWrites) {
     const std::string sandbox = FullPath("entry name sandbox");
     RemoveTree(sandbox);
-    RemoveTree("C:\\h6abs");
-    RemoveTree("C:\\h6drive");
+    RemoveTree("C:\\evabs");
+    RemoveTree("C:\\evdrive");
     std::string dest = sandbox + "\\one\\two\\dest\\";
     for (const std::string& f : {sandbox, sandbox + "\\one", sandbox + "\\one\\two", dest})
         CreateDirectoryA(f.c_str(), nullptr);
@@ -155,9 +155,9 @@ TEST(ExtractedEntryNameTest, NamesWhereTheLibraryReallyWrites) {
     // Separators come back as backslashes and ':' as '_'; nothing else of the
     // stored name is changed, so FileName alone may name a place outside.
     EXPECT_EQ(reported, (std::vector<std::string>{
-                            "in\\ok.txt", "..\\..\\escape1.txt", "\\h6abs\\escape2.txt",
-                            "C_\\h6drive\\escape3.txt", "in\\..\\..\\escape4.txt",
-                            "\\\\h6server\\share\\escape5.txt", ".._.._escape6.txt",
+                            "in\\ok.txt", "..\\..\\escape1.txt", "\\evabs\\escape2.txt",
+                            "C_\\evdrive\\escape3.txt", "in\\..\\..\\escape4.txt",
+                            "\\\\evserver\\share\\escape5.txt", ".._.._escape6.txt",
                             "dots. \\x.txt.", "in\\..",
                         }));
     std::set<std::string> written;
@@ -165,8 +165,8 @@ TEST(ExtractedEntryNameTest, NamesWhereTheLibraryReallyWrites) {
     EXPECT_EQ(written, expected);
     for (const std::string& path : written)
         EXPECT_EQ(ReadAll(path).compare(0, 11, "payload of "), 0) << path;
-    EXPECT_EQ(GetFileAttributesA("C:\\h6abs"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(GetFileAttributesA("C:\\h6drive"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA("C:\\evabs"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA("C:\\evdrive"), INVALID_FILE_ATTRIBUTES);
     RemoveTree(sandbox);
 }
 
