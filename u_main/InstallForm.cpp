@@ -41,6 +41,11 @@ void ForceDirectories(std::string path) {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
+// The settings as the registration steps take them.
+RegistrationSettings InstallerSettings() {
+    return {WinDir, SetupDir, DestDir, AppName, AppVersion, FolderName, MainExe};
+}
+
 }  // namespace
 
 TInstallForm::TInstallForm(TComponent* owner) : TForm(owner) {
@@ -328,12 +333,12 @@ void TInstallForm::LogDir(const std::string& path) { FLog.LogDir(path); }
 void TInstallForm::LogFile(const std::string& path) { FLog.LogFile(path); }
 
 void TInstallForm::CreateShellIcon() {
-    ::CreateShellIcon(Handle(), {WinDir, SetupDir, DestDir, AppName, AppVersion, FolderName, MainExe},
+    ::CreateShellIcon(Handle(), InstallerSettings(),
                       LogFileEvent([this](const std::string& path) { LogFile(path); }));
 }
 
 void TInstallForm::RegisterUninstall() {
-    ::RegisterUninstall({WinDir, SetupDir, DestDir, AppName, AppVersion, FolderName, MainExe});
+    ::RegisterUninstall(InstallerSettings());
 }
 
 // The listing pass: one log line per entry, in archive order.
