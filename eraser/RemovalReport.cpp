@@ -41,8 +41,8 @@ std::wstring SummaryText(const RemovalPlan& plan, const RemovalOutcome& outcome)
             outcome.left, [](const LeftItem& item) { return item.path + L": " + AnsiToWide(item.reason); });
     if (!outcome.left.empty())
         text += L"\r\n    The uninstall log and the entry in the list of installed software were kept for that.";
-    Section(text, L"Kept, because they hold files that were not installed with it:", outcome.kept,
-            [](const std::wstring& folder) { return folder; });
+    Section(text, L"Kept:", outcome.kept,
+            [](const LeftItem& item) { return item.path + L" (" + AnsiToWide(item.reason) + L")"; });
     Section(text, L"Not touched, because the uninstall log has no right to name them:", plan.refused,
             [](const RefusedLine& line) {
                 return L"line " + std::to_wstring(line.line) + L": " + line.path + L" (" + AnsiToWide(line.reason) +

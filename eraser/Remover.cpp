@@ -8,6 +8,9 @@
 
 namespace {
 
+const char kNotEmpty[] = "holds files that were not installed with it";
+const char kBehindLink[] = "lies behind a link to another folder";
+
 // The path exactly as checked: the system reads a "\\?\" path as it
 // stands, without normalising it once more.
 std::wstring Literal(const std::wstring& fullPath) { return L"\\\\?\\" + fullPath; }
@@ -61,7 +64,7 @@ RemovalOutcome Remover::Run() {
         } else {
             const DWORD error = GetLastError();
             if (error == ERROR_DIR_NOT_EMPTY)
-                outcome_.kept.push_back(plan_.targetDir);
+                outcome_.kept.push_back({plan_.targetDir, kNotEmpty});
             else
                 outcome_.left.push_back({plan_.targetDir, Reason(error)});
         }
@@ -84,7 +87,7 @@ std::wstring Remover::LinkOnTheWay(const std::wstring& path) const {
 
 void Remover::RemoveFile(const PlannedRemoval& item) {
     if (item.kind == PlannedRemoval::File && !LinkOnTheWay(item.path).empty()) {
-        outcome_.left.push_back({item.path, "lies behind a link to another folder"});
+        outcome_.kept.push_back({item.path, kBehindLink});
         return;
     }
     const std::wstring path = Literal(item.path);
@@ -98,7 +101,7 @@ void Remover::RemoveFile(const PlannedRemoval& item) {
         return;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        outcome_.kept.push_back(item.path + L" (a folder, listed as a file)");
+        outcome_.kept.push_back({item.path, "a folder, listed as a file"});
         return;
     }
     // A listed file is ours even when read-only; put the attribute back if
@@ -118,9 +121,8 @@ void Remover::RemoveFile(const PlannedRemoval& item) {
 }
 
 void Remover::RemoveFolder(const std::wstring& folder) {
-    // The folder itself may be a link: removing it removes the link alone.
     if (!LinkOnTheWay(folder).empty()) {
-        outcome_.left.push_back({folder, "lies behind a link to another folder"});
+        outcome_.kept.push_back({folder, kBehindLink});
         return;
     }
     const std::wstring path = Literal(folder);
@@ -134,7 +136,13 @@ void Remover::RemoveFolder(const std::wstring& folder) {
         return;
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        outcome_.kept.push_back(folder + L" (a file, listed as a folder)");
+        outcome_.kept.push_back({folder, "a file, listed as a folder"});
+        return;
+    }
+    // Removing a link to a folder should remove the link alone, but not
+    // every file system keeps to that: leave it.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        outcome_.kept.push_back({folder, "a link to another folder"});
         return;
     }
     if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -147,7 +155,7 @@ void Remover::RemoveFolder(const std::wstring& folder) {
     // Only an empty folder goes: one that holds files of the user's stays,
     // with them.
     if (error == ERROR_DIR_NOT_EMPTY)
-        outcome_.kept.push_back(folder);
+        outcome_.kept.push_back({folder, kNotEmpty});
     else
         outcome_.left.push_back({folder, Reason(error)});
 }

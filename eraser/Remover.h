@@ -24,7 +24,7 @@ struct LeftItem {
 struct RemovalOutcome {
     int removed = 0;                   // files, shortcut and folders removed (or already gone)
     std::vector<LeftItem> left;        // listed, still there, may go on another run
-    std::vector<std::wstring> kept;    // folders that hold files not installed, and the like
+    std::vector<LeftItem> kept;        // stays for good: folders that hold the user's files, and the like
     bool logRemoved = false;
     bool targetRemoved = false;
     UninstallEntryResult entry = UninstallEntryResult::Missing;

@@ -111,10 +111,11 @@ class InstalledApplicationTest(UninstallTestCase):
         harness.screenshot(BOX, self.artifact("summary.png"))
         text = box_text(win)
         lines = text.splitlines()
-        kept = lines.index("Kept, because they hold files that were not installed with it:")
+        kept = lines.index("Kept:")
         # The folders that the log lists and that stay; the user's own
         # folder is not the uninstaller's business.
-        self.assertEqual(lines[kept + 1:], ["    " + destination + "data", "    " + destination])
+        reason = " (holds files that were not installed with it)"
+        self.assertEqual(lines[kept + 1:], ["    " + destination + "data" + reason, "    " + destination + reason])
         answer(win, "OK")
         self.assertEqual(eraser.exit_code(), 5)
         self.assertEqual(tree(root), {"data/": None, "data/mine/": None, "data/mine/notes.txt": b"mine"})
@@ -168,6 +169,9 @@ class CraftedLogTest(UninstallTestCase):
     def test_lines_outside_the_installation_folder_are_refused_and_reported(self):
         target = CRAFTED + "lines here\\"
         write(target + "good.txt", b"installed")
+        # A link inside the folder to a folder outside (Wine shows a Unix
+        # link as a reparse point, as Windows shows a junction).
+        os.symlink(harness.prefix_path(CRAFTED + "Other"), harness.prefix_path(target + "linked"))
         log = target + "uninstall.uif"
         write(log, crafted_log(target, [
             "FIL:       " + target + "good.txt",
@@ -177,11 +181,15 @@ class CraftedLogTest(UninstallTestCase):
             "FIL:       " + self.canaries["windows"],
             "FIL:       " + target + "good.txt:secret",
             "FIL:       " + self.canaries["link"],
+            "FIL:       " + target + "linked\\keep.dll",
+            "DIR:       " + target + "linked",
         ]))
         eraser = self.uninstall(ERASER + " KILL " + log)
         answer(wait_box("Remove E2E Crafted and all of its components?"), "&Yes")
         win = wait_box("Not touched")
         lines = box_text(win).splitlines()
+        self.assertIn("    " + target + "linked\\keep.dll (lies behind a link to another folder)", lines)
+        self.assertIn("    " + target + "linked (a link to another folder)", lines)
         refused = lines[lines.index("Not touched, because the uninstall log has no right to name them:") + 1:]
         self.assertEqual(refused, [
             "    line 4: " + target + "..\\Other\\keep.dll (leaves the installation folder through \"..\")",
@@ -194,7 +202,7 @@ class CraftedLogTest(UninstallTestCase):
         answer(win, "OK")
         self.assertEqual(eraser.exit_code(), 5)
         self.assert_canaries_alive()
-        self.assertFalse(os.path.exists(harness.prefix_path(target)))
+        self.assertEqual(os.listdir(harness.prefix_path(target)), ["linked"])
 
     def test_a_log_that_cannot_be_followed_changes_nothing(self):
         keep = CRAFTED + "Other\\keep.dll"

@@ -103,13 +103,15 @@ TEST_F(RemoverTest, RemovesWhatIsListedAndKeepsTheUsersFilesWithTheirFolders) {
     EXPECT_EQ(GetFileAttributesW((target_ + L"data\\notes\\mine.txt").c_str()) & FILE_ATTRIBUTE_READONLY,
               static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(outcome.left.empty());
-    EXPECT_EQ(outcome.kept, (std::vector<std::wstring>{target_ + L"data\\notes", target_ + L"data", target_}));
+    std::vector<std::wstring> kept;
+    for (const LeftItem& item : outcome.kept) kept.push_back(item.path);
+    EXPECT_EQ(kept, (std::vector<std::wstring>{target_ + L"data\\notes", target_ + L"data", target_}));
     EXPECT_TRUE(outcome.logRemoved);
     EXPECT_EQ(ExitCodeOf(plan, outcome), kExitPartly);
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     const std::wstring summary = SummaryText(plan, outcome);
-    EXPECT_NE(summary.find(L"Kept, because they hold files that were not installed"), std::wstring::npos);
-    EXPECT_NE(summary.find(target_ + L"data\\notes"), std::wstring::npos);
+    EXPECT_NE(summary.find(L"Kept:\r\n    " + target_ + L"data\\notes (holds files that were not installed with it)"),
+              std::wstring::npos);
 }
 
 TEST_F(RemoverTest, AFileInUseKeepsTheLogUntilASecondRun) {
