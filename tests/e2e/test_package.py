@@ -1,7 +1,7 @@
 """The packaging command, end to end: tools/package makes a package from an
-application folder, the real setup.exe installs it, and what the installer
+application folder, the real setup.exe installs it, what the installer
 read from the SETUP.INI the command wrote shows in the uninstall log, the
-registry and the shortcut. Every packaging mistake that would fail at
+registry and the shortcut, and the package's uninstaller removes it all. Every packaging mistake that would fail at
 install time is refused, with nothing written; --check judges a package
 made by hand."""
 
@@ -11,11 +11,10 @@ import subprocess
 import unittest
 
 import harness
-from test_install import (PROGRAM_FILES, InstallTestCase, ansi, forget, log_bytes, log_text, programs_folder,
-                          registry_value, shortcut)
+from test_install import PROGRAM_FILES, InstallTestCase, ansi, forget, log_bytes, programs_folder, registry_value, shortcut
+from uninstaller import Uninstaller, answer, wait_box
 
 COMMAND = os.path.join(harness.SOURCE_DIR, "tools", "package")
-PLACEHOLDER = os.path.join(harness.BIN_DIR, "placeholder_uninstaller.exe")
 
 
 def write_tree(root, files):
@@ -44,7 +43,7 @@ def make(case, files, *options, notice=None, **named):
     work = os.path.join(harness.WORK_DIR, "package-" + case)
     shutil.rmtree(work, ignore_errors=True)
     write_tree(os.path.join(work, "app"), files)
-    settings = {"name": "E2E Package", "version": "1.0", "main": "Tool.exe", "uninstaller": PLACEHOLDER}
+    settings = {"name": "E2E Package", "version": "1.0", "main": "Tool.exe"}
     settings.update(named)
     args = ["--from", os.path.join(work, "app"), "--out", os.path.join(work, "package")]
     for option, value in settings.items():
@@ -101,6 +100,18 @@ class CleanPackageTest(InstallTestCase):
         self.assertEqual(shortcut(link)["path"], destination + "bin\\Tool.exe")
         with open(harness.prefix_path(destination + "data\\table.bin"), "rb") as f:
             self.assertEqual(f.read(), files["data/table.bin"])
+
+        # The package's SETUP.UNI is the project's uninstaller: the
+        # registered command takes everything away again.
+        command = registry_value(app, "UnInstallString")[1].rstrip(b"\0").decode("cp1252")
+        eraser = Uninstaller(command)
+        self.addCleanup(eraser.kill)
+        answer(wait_box("Remove %s and all of its components?" % app), "&Yes")
+        answer(wait_box("%s was removed from your computer." % app), "OK")
+        self.assertEqual(eraser.exit_code(), 0)
+        self.assertFalse(os.path.exists(harness.prefix_path(destination)))
+        self.assertFalse(os.path.exists(harness.prefix_path(link)))
+        self.assertIsNone(registry_value(app, "DisplayName"))
 
 
 class RefusalTest(unittest.TestCase):
