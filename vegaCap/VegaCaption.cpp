@@ -257,6 +257,12 @@ void TVegaCaption::CaptionWndProc(TMessage& m) {
     case WM_NCPAINT:
         NCPaint(m);
         return;
+    case WM_SETICON:
+        // The system's default processing repaints its own caption (without
+        // WM_NCPAINT, under Wine as under Windows): the bar goes back on top.
+        CallOldWndProc(m);
+        PaintCaption(IsFormActive());
+        return;
     case WM_NCACTIVATE:
         // An activation lets the system do its part (and paint its own
         // caption), which the bar then covers; a deactivation is never

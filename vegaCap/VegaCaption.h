@@ -20,8 +20,8 @@
 // Wine and Windows. Wine draws the frame itself (its X11 driver with
 // Decorated=N, Managed=N). Its default processing repaints its own caption
 // not only on WM_NCPAINT but also, without WM_NCPAINT, on WM_NCACTIVATE and
-// WM_SETTEXT, as Windows does; the first is painted over after the default
-// processing, the second never reaches it.
+// WM_SETTEXT and WM_SETICON, as Windows does; the first and the last are
+// painted over after the default processing, the second never reaches it.
 #pragma once
 
 #include "Component.h"

@@ -113,11 +113,11 @@ COLORREF BandColour(int x, const RECT& bar, int n, COLORREF begin, COLORREF end)
     return RGB(0, 0, 0);
 }
 
-// Checks the two top rows of the bar (above texts and buttons) column by
-// column against the gradient rule.
+// Checks the top rows of the bar (two are above texts and buttons, one
+// above the icon) column by column against the gradient rule.
 ::testing::AssertionResult ShowsGradient(const DibSurface& shot, const RECT& bar, int n, COLORREF begin,
-                                         COLORREF end) {
-    for (int y = bar.top; y < bar.top + 2; ++y)
+                                         COLORREF end, int rows = 2) {
+    for (int y = bar.top; y < bar.top + rows; ++y)
         for (int x = bar.left; x < bar.right; ++x) {
             const COLORREF expected = BandColour(x, bar, n, begin, end);
             if (shot.Pixel(x, y) != expected)
@@ -209,6 +209,17 @@ TEST_F(CaptionTest, NonClientDeactivationIsKeptFromTheSystemAndActivationIsPaint
     EXPECT_EQ(SendMessageA(form->Handle(), WM_NCACTIVATE, TRUE, 0), 1);
     EXPECT_TRUE(form->Saw(WM_NCACTIVATE));
     EXPECT_TRUE(ShowsGradient(Shot(form->Handle()), bar, 64, RGB(0, 0, 128), RGB(0, 0, 255)));
+}
+
+// The system repaints its own caption when the icon changes, without
+// WM_NCPAINT; the bar must come back over it.
+TEST_F(CaptionTest, NewIconKeepsTheBar) {
+    TCaptionForm* form = MakeForm(bsSingle);
+    ShowActive(form);
+    form->SetIcon(LoadIcon(nullptr, IDI_WARNING));
+    Settle(form);
+    const RECT bar = form->Bar->CaptionRect();
+    EXPECT_TRUE(ShowsGradient(Shot(form->Handle()), bar, 64, RGB(0, 0, 128), RGB(0, 0, 255), 1));
 }
 
 TEST_F(CaptionTest, SystemColourIsResolvedAtEveryPaint) {
