@@ -8,6 +8,9 @@
 //                              its client area, focus and every control
 //   uiprobe colour <index>     GetSysColor(index) as [red, green, blue], the
 //                              colour the session's programs draw with now
+//   uiprobe sync <caption>     returns once the window's thread has handled
+//                              a sent WM_NULL, that is, the input and
+//                              messages that reached it before; prints true
 //   uiprobe metric <index>     GetSystemMetrics(index)
 //   uiprobe popup <x> <y> <ms> shows a small window at (x, y) that takes the
 //                              focus, for <ms> milliseconds
@@ -127,14 +130,20 @@ int main(int argc, char** argv) {
         std::printf("%d\n", GetSystemMetrics(std::atoi(argv[2])));
         return 0;
     }
-    if (command != "window" || argc != 3) {
+    if ((command != "window" && command != "sync") || argc != 3) {
         std::fprintf(stderr,
                      "usage: uiprobe windows | uiprobe window <caption> | uiprobe colour <index> | "
-                     "uiprobe metric <index> | uiprobe popup <x> <y> <ms>\n");
+                     "uiprobe sync <caption> | uiprobe metric <index> | uiprobe popup <x> <y> <ms>\n");
         return 2;
     }
     HWND window = FindWindowA(nullptr, argv[2]);
     if (!window) return 1;
+    if (command == "sync") {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result)) return 1;
+        std::printf("true\n");
+        return 0;
+    }
 
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof gui;
