@@ -468,9 +468,8 @@ void TVegaCaption::PaintGradient(HDC dc, bool active) {
 void TVegaCaption::PaintIcon(HDC dc) {
     const RECT r{FIconRect.left + 2, FIconRect.top + 1, FIconRect.right, FIconRect.bottom - 1};
     if (FIconRect.right == FIconRect.left) return;
-    // The framework's application object has no icon of its own: a form
-    // without one shows the system's stock application icon.
     HICON icon = FOwnerForm->Icon();
+    if (!icon && Application) icon = Application->Icon();
     if (!icon) icon = LoadIconA(nullptr, IDI_APPLICATION);
     ScopedIcon copy(static_cast<HICON>(
         CopyImage(icon, IMAGE_ICON, r.right - r.left, r.bottom - r.top, LR_COPYFROMRESOURCE)));
