@@ -13,22 +13,6 @@
 
 namespace {
 
-// A memory DC compatible with a given DC (the caption bitmap comes from the
-// window DC, so its format is the window's).
-class CompatibleDC {
-public:
-    explicit CompatibleDC(HDC dc) : dc_(CreateCompatibleDC(dc)) {}
-    ~CompatibleDC() {
-        if (dc_) DeleteDC(dc_);
-    }
-    CompatibleDC(const CompatibleDC&) = delete;
-    CompatibleDC& operator=(const CompatibleDC&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 // Text colour and background mode, put back at the end of the scope.
 class ScopedTextLook {
 public:
@@ -428,7 +412,7 @@ void TVegaCaption::PaintCaption(bool active) {
     RecalcLayout();
     ScopedGetWindowDC dc(FFormHandle);
     if (!dc.Get()) return;
-    CompatibleDC memory(dc.Get());
+    MemoryDC memory(dc.Get());
     if (!memory.Get()) return;
     BitmapHandle bitmap(CreateCompatibleBitmap(dc.Get(), FCaptionRect.right, FCaptionRect.bottom));
     if (!bitmap) return;
@@ -453,7 +437,7 @@ void TVegaCaption::PaintGradient(HDC dc, bool active) {
     const int dr = GetRValue(end) - r0, dg = GetGValue(end) - g0, db = GetBValue(end) - b0;
     const int n = FNumColors;
     const int width = r.right - r.left;
-    for (int i = 0; i < n; ++i) {
+    auto paintBand = [&](int i) {
         const int x0 = r.left + MulDiv(i, width, n), x1 = r.left + MulDiv(i + 1, width, n);
         COLORREF colour = begin;
         if (n >= 2)
@@ -462,6 +446,19 @@ void TVegaCaption::PaintGradient(HDC dc, bool active) {
         BrushHandle brush(CreateSolidBrush(colour));
         ScopedSelectObject selected(dc, brush.Get());
         PatBlt(dc, x0, r.top, x1 - x0, r.bottom - r.top, PATCOPY);
+    };
+    if (n <= width) {
+        for (int i = 0; i < n; ++i) paintBand(i);
+        return;
+    }
+    // More bands than columns: every band is one column wide or empty, and
+    // the empty ones paint nothing. Painting the band of each column gives
+    // the same picture without going through (up to 2^31) empty bands.
+    for (int x = 0; x < width; ++x) {
+        int i = static_cast<int>(static_cast<long long>(x) * n / width);
+        while (i > 0 && MulDiv(i, width, n) > x) --i;
+        while (i < n - 1 && MulDiv(i + 1, width, n) <= x) ++i;
+        paintBand(i);
     }
 }
 

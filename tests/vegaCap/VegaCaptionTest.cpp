@@ -102,15 +102,23 @@ struct CaptionTest : ::testing::Test {
 // The colour of column x (window coordinates) by the gradient rule, computed
 // with the portable MulDiv.
 COLORREF BandColour(int x, const RECT& bar, int n, COLORREF begin, COLORREF end) {
+    if (n <= 0) return RGB(0, 0, 0);
     const int width = bar.right - bar.left;
-    for (int i = 0; i < n; ++i) {
-        if (x - bar.left < Arith::MulDiv(i, width, n) || x - bar.left >= Arith::MulDiv(i + 1, width, n)) continue;
-        if (n == 1) return begin;
-        auto channel = [&](int b, int e) { return (b + Arith::MulDiv(i, e - b, n - 1)) & 0xFF; };
-        return RGB(channel(GetRValue(begin), GetRValue(end)), channel(GetGValue(begin), GetGValue(end)),
-                   channel(GetBValue(begin), GetBValue(end)));
+    // The band that covers the column: the last one starting at or before
+    // it (a band's start grows with its index).
+    int lo = 0, hi = n - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (Arith::MulDiv(mid, width, n) <= x - bar.left)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
-    return RGB(0, 0, 0);
+    const int i = lo;
+    if (n == 1) return begin;
+    auto channel = [&](int b, int e) { return (b + Arith::MulDiv(i, e - b, n - 1)) & 0xFF; };
+    return RGB(channel(GetRValue(begin), GetRValue(end)), channel(GetGValue(begin), GetGValue(end)),
+               channel(GetBValue(begin), GetBValue(end)));
 }
 
 // Checks the top rows of the bar (two are above texts and buttons, one
@@ -141,6 +149,7 @@ TEST_F(CaptionTest, BandsTileTheBarFromBeginToEndColour) {
         {1, RGB(10, 200, 30), RGB(250, 20, 130)},  // one band: the begin colour
         {7, RGB(250, 20, 130), RGB(10, 200, 30)},  // channels going up and down
         {1000, RGB(10, 200, 30), RGB(250, 20, 130)},  // more bands than pixels
+        {2147483647, RGB(10, 200, 30), RGB(250, 20, 130)},  // far more: no hang
         {0, RGB(10, 200, 30), RGB(250, 20, 130)},     // no band
         {-5, RGB(10, 200, 30), RGB(250, 20, 130)},
     };
