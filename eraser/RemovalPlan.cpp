@@ -106,6 +106,19 @@ Normalised Normalise(std::wstring_view raw) {
     if (full.size() < 3 || full[1] != L':' || full[2] != L'\\' || full.find(L':', 2) != std::wstring::npos ||
         !SameText(full.substr(0, 1), raw.substr(0, 1)))
         return fail("does not stay a plain path on its drive");
+    // The remover hands this path to the system in the "\\?\" form, which
+    // is taken as written. So it must need no more normalising: no part may
+    // be "." or "..", which some systems make of "...", nor end in a dot or
+    // blank, which the system drops everywhere else. Otherwise the path
+    // checked here and the one removed could differ.
+    for (std::size_t start = 3; start < full.size();) {
+        const std::size_t cut = std::min(full.find(L'\\', start), full.size());
+        const std::wstring_view part = std::wstring_view(full).substr(start, cut - start);
+        if (part.empty()) return fail("has an empty folder name");
+        if (part.back() == L'.' || part.back() == L' ')
+            return fail("has a name part that is only dots or ends in a dot or blank");
+        start = cut + 1;
+    }
     result.path = full;
     return result;
 }
@@ -134,6 +147,15 @@ void CheckTargetDir(const std::wstring& target, const std::wstring& logPath, con
             if (StartsWithFolder(folder, form))
                 throw Exception("its installation folder " + Quoted(target) + " is, or holds, the system's folder " +
                                 Quoted(folder));
+        // The same place in another user's profile (or the default or
+        // public one) stands for the folder in the running user's.
+        const std::wstring profiles = ParentOf(system.profile);
+        if (profiles.empty() || !StrictlyInside(form, profiles)) continue;
+        const std::wstring mapped = system.profile + form.substr(form.find(L'\\', profiles.size()) + 1);
+        for (const std::wstring& folder : system.protectedFolders)
+            if (StartsWithFolder(folder, mapped))
+                throw Exception("its installation folder " + Quoted(target) +
+                                " is, or holds, a folder of another user's profile");
     }
 }
 
@@ -157,8 +179,8 @@ SystemFolders SystemFolders::OfThisSystem() {
         if (!folder.empty()) folders.protectedFolders.push_back(folder);
     }
     // The folder that holds every user's profile.
-    const std::wstring profile = known(CSIDL_PROFILE);
-    if (!profile.empty()) folders.protectedFolders.push_back(ParentOf(profile));
+    folders.profile = known(CSIDL_PROFILE);
+    if (!folders.profile.empty()) folders.protectedFolders.push_back(ParentOf(folders.profile));
     // The 64-bit Program Files, which a 32-bit program is not told of.
     if (const wchar_t* native = _wgetenv(L"ProgramW6432"); native && *native)
         folders.protectedFolders.push_back(WithBackslash(LongForm(native)));

@@ -20,6 +20,10 @@ struct SystemFolders {
     std::wstring windows;                        // nothing inside it is an installation folder
     std::vector<std::wstring> protectedFolders;  // never an installation folder, nor inside one
     std::vector<std::wstring> programsFolders;   // where the shortcut may lie
+    // The running user's profile. The folder that holds it holds every
+    // other user's profile as well, and what is protected in this one is
+    // protected at the same place in theirs.
+    std::wstring profile;
     // Every path above is a full path with a trailing backslash.
 
     // The folders of the running system and user.

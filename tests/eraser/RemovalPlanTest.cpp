@@ -22,6 +22,7 @@ SystemFolders Folders() {
                                 L"C:\\users\\",    L"C:\\users\\me\\",         kPrograms,
                                 L"C:\\ProgramData\\"};
     folders.programsFolders = {kPrograms, L"C:\\ProgramData\\Start Menu\\Programs\\"};
+    folders.profile = L"C:\\users\\me\\";
     return folders;
 }
 
@@ -63,7 +64,10 @@ TEST(RemovalPlan, JudgesEveryLineOnItsNormalisedPath) {
         Dir("C:\\Program Files"),                        // 25
         Dir(t + "..\\Other"),                            // 26
         Fil(programs + "Sub\\App.lnk"),                  // 27
-        Fil(programs + "App.lnk"),                       // 28 the installer's shortcut
+        Fil(t + "...\\x.txt"),                          // 28 some systems read "..." as ".."
+        Fil(t + "sub dir \\x.txt"),                     // 29 a name no installer writes
+        Fil(t + "sub dir\\. \\x.txt"),                   // 30
+        Fil(programs + "App.lnk"),                       // 31 the installer's shortcut
     });
     const RemovalPlan plan = MakeRemovalPlan(log, L"C:\\Program Files\\App\\uninstall.uif", Folders());
 
@@ -90,7 +94,8 @@ TEST(RemovalPlan, JudgesEveryLineOnItsNormalisedPath) {
         {21, "network or device path"}, {22, "shortcut outside"},
         {23, "not the installer's"},    {24, "a folder, not a file"},
         {25, "outside the installation folder"}, {26, "through \"..\""},
-        {27, "shortcut outside"},
+        {27, "shortcut outside"},      {28, "only dots or ends in a dot or blank"},
+        {29, "only dots or ends in a dot or blank"},     {30, "only dots or ends in a dot or blank"},
     };
     ASSERT_EQ(plan.refused.size(), refused.size());
     for (std::size_t i = 0; i < refused.size(); ++i) {
@@ -118,6 +123,12 @@ TEST(RemovalPlan, RefusesALogWhoseFolderMustNeverGo) {
         {"\\\\server\\share\\App\\", L"C:\\App\\uninstall.uif", "network or device path"},
         {"C:\\Other\\", L"C:\\Program Files\\App\\uninstall.uif", "but lies in"},
         {"App\\", L"C:\\App\\uninstall.uif", "not a full path"},
+        {"C:\\Apps\\My App \\", L"C:\\Apps\\My App \\uninstall.uif", "only dots or ends in a dot or blank"},
+        // Every user's profile is one: another user's, the default one, the
+        // public one, and what a profile always holds.
+        {"C:\\users\\bob\\", L"C:\\users\\bob\\uninstall.uif", "another user's"},
+        {"C:\\Users\\Default\\", L"C:\\Users\\Default\\uninstall.uif", "another user's"},
+        {"C:\\users\\bob\\Start Menu\\", L"C:\\users\\bob\\Start Menu\\uninstall.uif", "another user's"},
     };
     for (const auto& c : cases) {
         try {
