@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "win32/CodePage.h"
+#include "win32/KernelHandle.h"
 
 #include <windows.h>
 
@@ -135,15 +136,39 @@ std::wstring LongForm(const std::wstring& path) {
 
 std::string Quoted(const std::wstring& path) { return "\"" + WideToAnsi(path) + "\""; }
 
-void CheckTargetDir(const std::wstring& target, const std::wstring& logPath, const SystemFolders& system) {
+// A folder by its name and by where it really leads, when that differs.
+std::vector<std::wstring> NameAndReal(const std::wstring& folder) {
+    std::vector<std::wstring> forms = {folder};
+    const std::wstring real = folder.empty() ? std::wstring() : RealFolderOf(folder);
+    if (!real.empty() && !SameText(real, folder)) forms.push_back(real);
+    return forms;
+}
+
+void CheckTargetDir(const std::wstring& target, const std::wstring& real, const std::wstring& logPath,
+                    const SystemFolders& system) {
     if (target.size() <= 3) throw Exception("its installation folder " + Quoted(target) + " is a drive root");
     if (!SameText(ParentOf(logPath), target))
         throw Exception("it names " + Quoted(target) + " as its installation folder, but lies in " +
                         Quoted(ParentOf(logPath)));
-    for (const std::wstring& form : {target, WithBackslash(LongForm(target))}) {
-        if (!system.windows.empty() && StartsWithFolder(form, system.windows))
-            throw Exception("its installation folder " + Quoted(target) + " lies in the Windows folder");
-        for (const std::wstring& folder : system.protectedFolders)
+    // A link or junction, a substituted drive or a short name may lead a
+    // folder of one's own into the system's: judge where it leads as well,
+    // against the system's folders by name and by where they lead.
+    const std::vector<std::wstring> windows = NameAndReal(system.windows);
+    std::vector<std::wstring> protectedFolders;
+    for (const std::wstring& folder : system.protectedFolders)
+        for (std::wstring& form : NameAndReal(folder)) protectedFolders.push_back(std::move(form));
+    std::vector<std::wstring> forms = {target, WithBackslash(LongForm(target))};
+    if (!real.empty()) forms.push_back(real);
+    for (const std::wstring& form : forms) {
+        if (form.size() < 3 || form[1] != L':' || form[2] != L'\\')
+            throw Exception("its installation folder " + Quoted(target) + " leads to " + Quoted(form) +
+                            ", which is not a folder on a drive of this computer");
+        if (form.size() <= 3)
+            throw Exception("its installation folder " + Quoted(target) + " leads to the drive root " + Quoted(form));
+        for (const std::wstring& folder : windows)
+            if (!folder.empty() && StartsWithFolder(form, folder))
+                throw Exception("its installation folder " + Quoted(target) + " lies in the Windows folder");
+        for (const std::wstring& folder : protectedFolders)
             if (StartsWithFolder(folder, form))
                 throw Exception("its installation folder " + Quoted(target) + " is, or holds, the system's folder " +
                                 Quoted(folder));
@@ -152,7 +177,7 @@ void CheckTargetDir(const std::wstring& target, const std::wstring& logPath, con
         const std::wstring profiles = ParentOf(system.profile);
         if (profiles.empty() || !StrictlyInside(form, profiles)) continue;
         const std::wstring mapped = system.profile + form.substr(form.find(L'\\', profiles.size()) + 1);
-        for (const std::wstring& folder : system.protectedFolders)
+        for (const std::wstring& folder : protectedFolders)
             if (StartsWithFolder(folder, mapped))
                 throw Exception("its installation folder " + Quoted(target) +
                                 " is, or holds, a folder of another user's profile");
@@ -160,6 +185,25 @@ void CheckTargetDir(const std::wstring& target, const std::wstring& logPath, con
 }
 
 }  // namespace
+
+std::wstring RealFolderOf(const std::wstring& folder) {
+    const KernelHandle handle(CreateFileW((L"\\\\?\\" + WithoutBackslash(folder)).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return {};
+    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD size = GetFinalPathNameByHandleW(handle.Get(), nullptr, 0, flags);
+    if (size == 0) return {};
+    std::wstring path(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle.Get(), &path[0], size, flags);
+    if (length == 0 || length >= size) return {};
+    path.resize(length);
+    constexpr std::wstring_view kLiteral = L"\\\\?\\", kNetwork = L"UNC\\";
+    if (std::wstring_view(path).substr(0, kLiteral.size()) == kLiteral) path.erase(0, kLiteral.size());
+    if (SameText(std::wstring_view(path).substr(0, kNetwork.size()), kNetwork))
+        path.replace(0, kNetwork.size(), L"\\\\");
+    return WithBackslash(path);
+}
 
 SystemFolders SystemFolders::OfThisSystem() {
     SystemFolders folders;
@@ -204,7 +248,8 @@ RemovalPlan MakeRemovalPlan(const UninstallLogContents& log, const std::wstring&
     if (!target.problem.empty())
         throw Exception("its installation folder \"" + log.targetDir + "\" " + target.problem);
     plan.targetDir = WithBackslash(target.path);
-    CheckTargetDir(plan.targetDir, plan.logPath, system);
+    plan.targetReal = RealFolderOf(plan.targetDir);
+    CheckTargetDir(plan.targetDir, plan.targetReal, plan.logPath, system);
 
     for (std::size_t i = 0; i < log.entries.size(); ++i) {
         const LogEntry& entry = log.entries[i];

@@ -46,15 +46,23 @@ struct RefusedLine {
 struct RemovalPlan {
     std::string appName;
     std::wstring targetDir;  // full, normalised, with a trailing backslash
+    std::wstring targetReal; // where it really led when judged (see RealFolderOf), or empty
     std::wstring logPath;    // full, normalised
     std::vector<PlannedRemoval> files;    // files and the shortcut, in log order
     std::vector<PlannedRemoval> folders;  // deepest first
     std::vector<RefusedLine> refused;
 };
 
+// Where a full, normalised folder path really leads, after every link,
+// junction, substituted drive and short name on the way: a full path with a
+// trailing backslash ("\\server\share\..." for a network folder), or
+// empty when the folder cannot be opened.
+std::wstring RealFolderOf(const std::wstring& folder);
+
 // Judges every line of `log`, read from the file `logPath`. Throws
 // Exception when the log as a whole must not be acted on: its installation
 // folder is a drive root, a system or profile folder (or holds one), lies
-// in the Windows folder, or is not the folder the log itself lies in.
+// in the Windows folder, or is not the folder the log itself lies in; by
+// its name or by where it really leads.
 RemovalPlan MakeRemovalPlan(const UninstallLogContents& log, const std::wstring& logPath,
                             const SystemFolders& system);

@@ -43,16 +43,16 @@ void Remover::Step(const std::wstring& current) {
 RemovalOutcome Remover::Run() {
     for (const PlannedRemoval& item : plan_.files) {
         Step(item.path);
-        RemoveFile(item);
+        if (TargetUnchanged()) RemoveFile(item);
     }
     for (const PlannedRemoval& item : plan_.folders) {
         Step(item.path);
-        RemoveFolder(item.path);
+        if (TargetUnchanged()) RemoveFolder(item.path);
     }
     Step(plan_.logPath);
     // With a listed file still there the log stays, and so does the entry
     // that runs the uninstaller on it: a second run can finish the work.
-    if (outcome_.left.empty()) RemoveLog();
+    if (TargetUnchanged() && outcome_.left.empty()) RemoveLog();
     Step(plan_.targetDir);
     if (outcome_.logRemoved) {
         const std::wstring target = plan_.targetDir.substr(0, plan_.targetDir.size() - 1);
@@ -73,6 +73,17 @@ RemovalOutcome Remover::Run() {
     if (outcome_.logRemoved) outcome_.entry = RemoveUninstallEntry(plan_.appName, plan_.logPath, outcome_.entryProblem);
     if (progress_) progress_(done_, StepCount(), L"");
     return std::move(outcome_);
+}
+
+bool Remover::TargetUnchanged() {
+    if (targetChanged_) return false;
+    // The question may stay open for any time: the folder judged then must
+    // be the folder that things are removed from now.
+    const std::wstring real = RealFolderOf(plan_.targetDir);
+    if (CompareStringOrdinal(real.c_str(), -1, plan_.targetReal.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+    targetChanged_ = true;
+    outcome_.left.push_back({plan_.targetDir, "the folder was moved or replaced after the uninstall log was read"});
+    return false;
 }
 
 std::wstring Remover::LinkOnTheWay(const std::wstring& path) const {

@@ -3,6 +3,8 @@
 #include "Exception.h"
 #include "RemovalPlan.h"
 #include "UninstallLogReader.h"
+#include "win32/CodePage.h"
+#include "../support/UnixLink.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,37 @@ TEST(RemovalPlan, KnowsThisSystemsFolders) {
                                              L"C:\\Apps\\App\\uninstall.uif", system);
     ASSERT_EQ(plan.files.size(), 1u);
     EXPECT_EQ(plan.files[0].kind, PlannedRemoval::Shortcut);
+}
+
+TEST(RemovalPlan, JudgesTheFolderByWhereItReallyIs) {
+    // A folder of one's own that is a link (or junction) to the Windows
+    // folder or to one's profile names them by another name.
+    wchar_t temp[MAX_PATH] = {}, windows[MAX_PATH] = {}, profile[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+    const SystemFolders system = SystemFolders::OfThisSystem();
+    const struct {
+        std::wstring linkTo;
+        const char* error;
+    } cases[] = {
+        {windows, "lies in the Windows folder"},
+        {std::wstring(windows) + L"\\system32", "lies in the Windows folder"},
+        {profile, "is, or holds"},
+        {std::wstring(profile) + L"\\..", "is, or holds"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring link = std::wstring(temp) + L"plan test link " + std::to_wstring(GetCurrentProcessId());
+        const UnixLink made(link, c.linkTo);
+        ASSERT_TRUE(made.Made());
+        const std::string target = WideToAnsi(link) + "\\";
+        try {
+            MakeRemovalPlan(Log(target, {Fil(target + "win.ini")}), link + L"\\uninstall.uif", system);
+            ADD_FAILURE() << "accepted a link to " << WideToAnsi(c.linkTo);
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

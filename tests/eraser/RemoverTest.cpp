@@ -8,6 +8,7 @@
 #include "win32/CodePage.h"
 #include "win32/KernelHandle.h"
 #include "win32/RegKey.h"
+#include "../support/UnixLink.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,29 @@ TEST_F(RemoverTest, AFileInUseKeepsTheLogUntilASecondRun) {
     EXPECT_TRUE(second.kept.empty());
     EXPECT_FALSE(Exists(root_ + L"\\App"));
     EXPECT_EQ(ExitCodeOf(again, second), kExitRemoved);
+}
+
+TEST_F(RemoverTest, AFolderReplacedByALinkAfterTheQuestionLeadsNowhere) {
+    Install({L"bin"}, {L"bin\\tool.dll", L"readme.txt"});
+    const RemovalPlan plan = Plan();
+    // While the question is open, the installation folder moves away and a
+    // link to another folder that holds the same names takes its place.
+    const std::wstring other = root_ + L"\\Other\\";
+    CreateDirectoryW(other.c_str(), nullptr);
+    CreateDirectoryW((other + L"bin").c_str(), nullptr);
+    for (const wchar_t* name : {L"bin\\tool.dll", L"readme.txt", L"uninstall.uif"}) Write(other + name, "other");
+    ASSERT_TRUE(MoveFileW((root_ + L"\\App").c_str(), (root_ + L"\\App moved").c_str()));
+    const UnixLink link(root_ + L"\\App", other);
+    ASSERT_TRUE(link.Made());
+
+    const RemovalOutcome outcome = Remover(plan, nullptr).Run();
+    for (const wchar_t* name : {L"bin\\tool.dll", L"readme.txt", L"uninstall.uif"})
+        EXPECT_EQ(Read(other + name), "other") << WideToAnsi(name);
+    ASSERT_EQ(outcome.left.size(), 1u);
+    EXPECT_EQ(outcome.left[0].path, target_);
+    EXPECT_NE(outcome.left[0].reason.find("replaced"), std::string::npos) << outcome.left[0].reason;
+    EXPECT_FALSE(outcome.logRemoved);
+    EXPECT_EQ(ExitCodeOf(plan, outcome), kExitRunAgain);
 }
 
 TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
