@@ -186,23 +186,28 @@ void CheckTargetDir(const std::wstring& target, const std::wstring& real, const 
 
 }  // namespace
 
-std::wstring RealFolderOf(const std::wstring& folder) {
-    const KernelHandle handle(CreateFileW((L"\\\\?\\" + WithoutBackslash(folder)).c_str(), 0,
+std::wstring RealPathOf(const std::wstring& path) {
+    const KernelHandle handle(CreateFileW((L"\\\\?\\" + WithoutBackslash(path)).c_str(), 0,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle) return {};
     const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     const DWORD size = GetFinalPathNameByHandleW(handle.Get(), nullptr, 0, flags);
     if (size == 0) return {};
-    std::wstring path(size, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(handle.Get(), &path[0], size, flags);
+    std::wstring real(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle.Get(), &real[0], size, flags);
     if (length == 0 || length >= size) return {};
-    path.resize(length);
+    real.resize(length);
     constexpr std::wstring_view kLiteral = L"\\\\?\\", kNetwork = L"UNC\\";
-    if (std::wstring_view(path).substr(0, kLiteral.size()) == kLiteral) path.erase(0, kLiteral.size());
-    if (SameText(std::wstring_view(path).substr(0, kNetwork.size()), kNetwork))
-        path.replace(0, kNetwork.size(), L"\\\\");
-    return WithBackslash(path);
+    if (std::wstring_view(real).substr(0, kLiteral.size()) == kLiteral) real.erase(0, kLiteral.size());
+    if (SameText(std::wstring_view(real).substr(0, kNetwork.size()), kNetwork))
+        real.replace(0, kNetwork.size(), L"\\\\");
+    return real;
+}
+
+std::wstring RealFolderOf(const std::wstring& folder) {
+    const std::wstring real = RealPathOf(folder);
+    return real.empty() ? real : WithBackslash(real);
 }
 
 SystemFolders SystemFolders::OfThisSystem() {

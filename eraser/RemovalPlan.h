@@ -53,10 +53,12 @@ struct RemovalPlan {
     std::vector<RefusedLine> refused;
 };
 
-// Where a full, normalised folder path really leads, after every link,
-// junction, substituted drive and short name on the way: a full path with a
-// trailing backslash ("\\server\share\..." for a network folder), or
-// empty when the folder cannot be opened.
+// Where a full, normalised path of a file or folder really leads, after
+// every link, junction, substituted drive and short name on the way (the
+// file itself may be a link): a full path ("\\server\share\..." for a
+// network one), or empty when it cannot be opened.
+std::wstring RealPathOf(const std::wstring& path);
+// The same for a folder, with a trailing backslash.
 std::wstring RealFolderOf(const std::wstring& folder);
 
 // Judges every line of `log`, read from the file `logPath`. Throws

@@ -10,6 +10,7 @@ namespace {
 
 const char kNotEmpty[] = "holds files that were not installed with it";
 const char kBehindLink[] = "lies behind a link to another folder";
+const char kLink[] = "a link to another file or folder";
 
 // The path exactly as checked: the system reads a "\\?\" path as it
 // stands, without normalising it once more.
@@ -86,6 +87,16 @@ bool Remover::TargetUnchanged() {
     return false;
 }
 
+bool Remover::IsWhereItSays(const std::wstring& path) const {
+    const bool inside = path.size() > plan_.targetDir.size() &&
+                        CompareStringOrdinal(path.c_str(), static_cast<int>(plan_.targetDir.size()),
+                                             plan_.targetDir.c_str(), static_cast<int>(plan_.targetDir.size()),
+                                             TRUE) == CSTR_EQUAL;
+    const std::wstring expected = inside ? plan_.targetReal + path.substr(plan_.targetDir.size()) : path;
+    const std::wstring real = RealPathOf(path);
+    return !real.empty() && CompareStringOrdinal(real.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 std::wstring Remover::LinkOnTheWay(const std::wstring& path) const {
     for (std::size_t cut = path.find(L'\\', plan_.targetDir.size()); cut != std::wstring::npos;
          cut = path.find(L'\\', cut + 1)) {
@@ -113,6 +124,12 @@ void Remover::RemoveFile(const PlannedRemoval& item) {
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         outcome_.kept.push_back({item.path, "a folder, listed as a file"});
+        return;
+    }
+    // Not every system shows a link to a file as one, and some remove (or
+    // change) what the link leads to instead of the link: leave it.
+    if (!IsWhereItSays(item.path)) {
+        outcome_.kept.push_back({item.path, kLink});
         return;
     }
     // A listed file is ours even when read-only; put the attribute back if
@@ -152,7 +169,7 @@ void Remover::RemoveFolder(const std::wstring& folder) {
     }
     // Removing a link to a folder should remove the link alone, but not
     // every file system keeps to that: leave it.
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsWhereItSays(folder)) {
         outcome_.kept.push_back({folder, "a link to another folder"});
         return;
     }
@@ -176,6 +193,10 @@ void Remover::RemoveLog() {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES && IsGone(GetLastError())) {
         outcome_.logRemoved = true;
+        return;
+    }
+    if (!IsWhereItSays(plan_.logPath)) {
+        outcome_.kept.push_back({plan_.logPath, kLink});
         return;
     }
     // The installer leaves its log hidden.

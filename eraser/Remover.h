@@ -52,6 +52,9 @@ private:
     // The first folder between the installation folder and `path` that is a
     // link to somewhere else (a junction or symbolic link), or empty.
     std::wstring LinkOnTheWay(const std::wstring& path) const;
+    // Whether `path` (below the installation folder, or the shortcut) really
+    // is where its name says, and not a link to another file or folder.
+    bool IsWhereItSays(const std::wstring& path) const;
     void Step(const std::wstring& current);
 
     const RemovalPlan& plan_;

@@ -163,6 +163,36 @@ TEST_F(RemoverTest, AFolderReplacedByALinkAfterTheQuestionLeadsNowhere) {
     EXPECT_EQ(ExitCodeOf(plan, outcome), kExitRunAgain);
 }
 
+TEST_F(RemoverTest, WhatAListedLinkLeadsToIsNeitherRemovedNorAltered) {
+    // A listed file, and the log itself, are links to files outside (Wine
+    // removes and changes what a link to a file leads to, not the link).
+    Install({}, {L"app.exe", L"linked.txt"});
+    const std::wstring outside = root_ + L"\\outside.txt", outsideLog = root_ + L"\\outside.uif";
+    Write(outside, "not ours");
+    Write(outsideLog, Read(target_ + L"uninstall.uif"));
+    const DWORD attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    for (const std::wstring& file : {outside, outsideLog}) SetFileAttributesW(file.c_str(), attributes);
+    DeleteFileW((target_ + L"linked.txt").c_str());
+    SetFileAttributesW((target_ + L"uninstall.uif").c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW((target_ + L"uninstall.uif").c_str());
+    const UnixLink link(target_ + L"linked.txt", outside), logLink(target_ + L"uninstall.uif", outsideLog);
+    ASSERT_TRUE(link.Made() && logLink.Made());
+
+    const RemovalPlan plan = Plan();
+    const RemovalOutcome outcome = Remover(plan, nullptr).Run();
+    for (const std::wstring& file : {outside, outsideLog}) {
+        EXPECT_FALSE(Read(file).empty()) << WideToAnsi(file);
+        EXPECT_EQ(GetFileAttributesW(file.c_str()) & attributes, attributes) << WideToAnsi(file);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_FALSE(Exists(target_ + L"app.exe"));
+    std::vector<std::wstring> kept;
+    for (const LeftItem& item : outcome.kept) kept.push_back(item.path);
+    EXPECT_EQ(kept, (std::vector<std::wstring>{target_ + L"linked.txt", target_ + L"uninstall.uif"}));
+    EXPECT_FALSE(outcome.logRemoved);
+    EXPECT_EQ(ExitCodeOf(plan, outcome), kExitPartly);
+}
+
 TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
     const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Remover Test Entry";
     const std::wstring log = target_ + L"uninstall.uif";

@@ -1,5 +1,5 @@
 // A symbolic link as Wine shows one: a Unix link, which Wine reports as a
-// reparse point, as Windows reports a junction. Wine's CreateSymbolicLinkW
+// reparse point when it leads to a folder, as Windows reports a junction. Wine's CreateSymbolicLinkW
 // makes nothing, so the link is made by the system's ln, which Wine starts
 // like any program; it is removed again by rm, which never follows it.
 // Both run on their own: every wait is for the link to appear or go.
@@ -17,7 +17,9 @@ public:
     UnixLink(std::wstring link, const std::wstring& target) : link_(std::move(link)), unixLink_(UnixPath(link_)) {
         const std::wstring to = UnixPath(target);
         if (unixLink_.empty() || to.empty()) return;
-        made_ = Run(L"Z:\\bin\\ln -s \"" + to + L"\" \"" + unixLink_ + L"\"", [this] { return IsLink(); });
+        // Wine shows a link to a folder as a reparse point, a link to a file
+        // as the file.
+        made_ = Run(L"Z:\\bin\\ln -s \"" + to + L"\" \"" + unixLink_ + L"\"", [this] { return Exists(); });
     }
     ~UnixLink() {
         if (made_) Run(L"Z:\\bin\\rm -f \"" + unixLink_ + L"\"", [this] { return !Exists(); });
@@ -29,10 +31,6 @@ public:
 
 private:
     bool Exists() const { return GetFileAttributesW(link_.c_str()) != INVALID_FILE_ATTRIBUTES; }
-    bool IsLink() const {
-        const DWORD attributes = GetFileAttributesW(link_.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    }
 
     static std::wstring UnixPath(const std::wstring& path) {
         using Convert = char*(CDECL*)(LPCWSTR);
