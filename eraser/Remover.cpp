@@ -1,5 +1,6 @@
 #include "Remover.h"
 
+#include "win32/KernelHandle.h"
 #include "win32/Win32Error.h"
 
 #include <windows.h>
@@ -15,6 +16,15 @@ const char kLink[] = "a link to another file or folder";
 // The path exactly as checked: the system reads a "\\?\" path as it
 // stands, without normalising it once more.
 std::wstring Literal(const std::wstring& fullPath) { return L"\\\\?\\" + fullPath; }
+
+// How many names (hard links) the file has, 0 when that cannot be told.
+DWORD NamesOf(const std::wstring& path) {
+    const KernelHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    return file && GetFileInformationByHandle(file.Get(), &information) ? information.nNumberOfLinks : 0;
+}
 
 bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -135,6 +145,12 @@ void Remover::RemoveFile(const PlannedRemoval& item) {
     // A listed file is ours even when read-only; put the attribute back if
     // it stays after all.
     const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+    // The attribute belongs to the file, not to the name: with another name
+    // (a hard link, maybe outside), clearing it would change that one too.
+    if (readOnly && NamesOf(path) != 1) {
+        outcome_.kept.push_back({item.path, "read-only, and the same file has another name"});
+        return;
+    }
     if (readOnly) {
         const DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
         SetFileAttributesW(path.c_str(), cleared ? cleared : FILE_ATTRIBUTE_NORMAL);

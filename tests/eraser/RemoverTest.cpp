@@ -193,6 +193,26 @@ TEST_F(RemoverTest, WhatAListedLinkLeadsToIsNeitherRemovedNorAltered) {
     EXPECT_EQ(ExitCodeOf(plan, outcome), kExitPartly);
 }
 
+TEST_F(RemoverTest, AReadOnlyFileWithANameOutsideKeepsItsAttribute) {
+    // The attribute belongs to the file, not to the name: clearing it for
+    // the listed name would clear it for the name outside as well.
+    Install({}, {L"app.exe", L"shared.dll"});
+    const std::wstring outside = root_ + L"\\shared.dll";
+    Write(outside, "shared");
+    SetFileAttributesW(outside.c_str(), FILE_ATTRIBUTE_READONLY);
+    DeleteFileW((target_ + L"shared.dll").c_str());
+    ASSERT_TRUE(CreateHardLinkW((target_ + L"shared.dll").c_str(), outside.c_str(), nullptr));
+
+    const RemovalPlan plan = Plan();
+    const RemovalOutcome outcome = Remover(plan, nullptr).Run();
+    EXPECT_EQ(Read(outside), "shared");
+    EXPECT_EQ(GetFileAttributesW(outside.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    SetFileAttributesW(outside.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(outcome.kept.size(), 2u);
+    EXPECT_EQ(outcome.kept[0].path, target_ + L"shared.dll");
+    EXPECT_EQ(ExitCodeOf(plan, outcome), kExitPartly);
+}
+
 TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
     const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Remover Test Entry";
     const std::wstring log = target_ + L"uninstall.uif";
