@@ -223,16 +223,32 @@ SystemFolders SystemFolders::OfThisSystem() {
                       CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE, CSIDL_APPDATA,
                       CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PERSONAL, CSIDL_COMMON_DOCUMENTS,
                       CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU,
-                      CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP, CSIDL_COMMON_STARTUP, CSIDL_FONTS}) {
+                      CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP, CSIDL_COMMON_STARTUP, CSIDL_FONTS,
+                      // The user's other folders: one of them as an installation
+                      // folder would itself go once empty.
+                      CSIDL_FAVORITES, CSIDL_COMMON_FAVORITES, CSIDL_MYMUSIC, CSIDL_COMMON_MUSIC, CSIDL_MYPICTURES,
+                      CSIDL_COMMON_PICTURES, CSIDL_MYVIDEO, CSIDL_COMMON_VIDEO, CSIDL_TEMPLATES,
+                      CSIDL_COMMON_TEMPLATES, CSIDL_SENDTO, CSIDL_RECENT, CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS,
+                      CSIDL_INTERNET_CACHE, CSIDL_COOKIES, CSIDL_HISTORY, CSIDL_RESOURCES}) {
         std::wstring folder = known(csidl);
         if (!folder.empty()) folders.protectedFolders.push_back(folder);
     }
+    // Downloads has no CSIDL.
+    constexpr GUID kDownloads = {0x374de290, 0x123f, 0x4565, {0x91, 0x64, 0x39, 0xc4, 0x92, 0x5e, 0x46, 0x7b}};
+    wchar_t* downloads = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(kDownloads, 0, nullptr, &downloads)) && downloads && *downloads)
+        folders.protectedFolders.push_back(WithBackslash(LongForm(downloads)));
+    CoTaskMemFree(downloads);
+    wchar_t temp[MAX_PATH + 1] = {};
+    if (GetTempPathW(MAX_PATH + 1, temp)) folders.protectedFolders.push_back(WithBackslash(LongForm(temp)));
     // The folder that holds every user's profile.
     folders.profile = known(CSIDL_PROFILE);
     if (!folders.profile.empty()) folders.protectedFolders.push_back(ParentOf(folders.profile));
-    // The 64-bit Program Files, which a 32-bit program is not told of.
-    if (const wchar_t* native = _wgetenv(L"ProgramW6432"); native && *native)
-        folders.protectedFolders.push_back(WithBackslash(LongForm(native)));
+    // The 64-bit Program Files and Common Files, which a 32-bit program is
+    // not told of.
+    for (const wchar_t* name : {L"ProgramW6432", L"CommonProgramW6432"})
+        if (const wchar_t* native = _wgetenv(name); native && *native)
+            folders.protectedFolders.push_back(WithBackslash(LongForm(native)));
     for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
         std::wstring folder = known(csidl);
         if (!folder.empty()) folders.programsFolders.push_back(folder);

@@ -143,14 +143,27 @@ TEST(RemovalPlan, RefusesALogWhoseFolderMustNeverGo) {
 }
 
 TEST(RemovalPlan, KnowsThisSystemsFolders) {
+    // The 64-bit Common Files, which a 32-bit program learns of only from
+    // its environment (not set in a 32-bit Wine prefix).
+    _wputenv(L"CommonProgramW6432=C:\\Program Files\\Common Files 64");
     const SystemFolders system = SystemFolders::OfThisSystem();
+    _wputenv(L"CommonProgramW6432=");
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     wchar_t profile[MAX_PATH] = {};
     GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
-    for (const std::wstring& target : {std::wstring(windows), std::wstring(profile)}) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    for (const std::wstring& target :
+         {std::wstring(windows), std::wstring(profile), std::wstring(profile) + L"\\Favorites",
+          std::wstring(temp).substr(0, wcslen(temp) - 1), std::wstring(L"C:\\Program Files\\Common Files 64")}) {
         const std::string ansi(target.begin(), target.end());
-        EXPECT_THROW(MakeRemovalPlan(Log(ansi), target + L"\\uninstall.uif", system), Exception) << ansi;
+        try {
+            MakeRemovalPlan(Log(ansi), target + L"\\uninstall.uif", system);
+            ADD_FAILURE() << "accepted " << ansi;
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("its installation folder"), std::string::npos) << e.what();
+        }
     }
     ASSERT_FALSE(system.programsFolders.empty());
     const std::wstring link = system.programsFolders[0] + L"App.lnk";
