@@ -225,7 +225,14 @@ TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
          UninstallEntryResult::Removed},
         {"C:\\windows\\eraser.exe KILL C:\\Program Files\\Other\\uninstall.uif", UninstallEntryResult::NotOurs},
         {"C:\\windows\\other.exe /x", UninstallEntryResult::NotOurs},
+        // Names this log only from the folder the uninstaller happens to run in.
+        {"C:\\windows\\eraser.exe KILL App\\uninstall.uif", UninstallEntryResult::NotOurs},
+        {"C:\\windows\\eraser.exe KILL " + WideToAnsi(root_.substr(0, 2)) + "App\\uninstall.uif",
+         UninstallEntryResult::NotOurs},
     };
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    SetCurrentDirectoryW(root_.c_str());
     for (const auto& c : cases) {
         RegKey entry;
         ASSERT_EQ(entry.Create(HKEY_LOCAL_MACHINE, key, KEY_ALL_ACCESS), ERROR_SUCCESS);
@@ -241,6 +248,7 @@ TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
     }
     std::string problem;
     EXPECT_EQ(RemoveUninstallEntry("Remover Test Entry", log, problem), UninstallEntryResult::Missing);
+    SetCurrentDirectoryW(before);
 }
 
 }  // namespace
