@@ -270,6 +270,10 @@ RemovalPlan MakeRemovalPlan(const UninstallLogContents& log, const std::wstring&
         throw Exception("its installation folder \"" + log.targetDir + "\" " + target.problem);
     plan.targetDir = WithBackslash(target.path);
     plan.targetReal = RealFolderOf(plan.targetDir);
+    // The remover checks every file against where the folder really leads.
+    if (plan.targetReal.empty() &&
+        GetFileAttributesW((L"\\\\?\\" + WithoutBackslash(plan.targetDir)).c_str()) != INVALID_FILE_ATTRIBUTES)
+        throw Exception("where its installation folder " + Quoted(plan.targetDir) + " really leads cannot be told");
     CheckTargetDir(plan.targetDir, plan.targetReal, plan.logPath, system);
 
     for (std::size_t i = 0; i < log.entries.size(); ++i) {
