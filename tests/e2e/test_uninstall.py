@@ -149,7 +149,9 @@ def crafted_log(target, lines, app="E2E Crafted"):
 
 class CraftedLogTest(UninstallTestCase):
     def setUp(self):
-        shutil.rmtree(harness.prefix_path(CRAFTED), ignore_errors=True)
+        # The install tests register an application of the same name in the
+        # shared prefix; its entry would belong to "another installation".
+        forget("E2E Crafted", CRAFTED)
         # The installs put it there; this test must not depend on them.
         shutil.copy(os.path.join(harness.BIN_DIR, "eraser.exe"), harness.prefix_path(ERASER))
         other_drive = os.path.join(harness.WORK_DIR, "crafted-canary.txt")

@@ -12,6 +12,7 @@
 
 #include <windowsx.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -115,6 +116,35 @@ TEST_F(InstallFormTest, LayoutIsTheStoredOne) {
     }
     EXPECT_EQ(form->Label1->Height(), 13);
 
+    // The caption bar: its stored values, the window's own text untouched.
+    TVegaCaption& bar = *form->VegaCaption1;
+    EXPECT_EQ(bar.Owner(), form);
+    EXPECT_EQ(bar.ActiveBeginColor(), clBlue);
+    EXPECT_EQ(bar.ActiveEndColor(), clBlack);
+    EXPECT_EQ(bar.ActiveFontColor(), clWhite);
+    EXPECT_EQ(bar.InactiveBeginColor(), clGray);
+    EXPECT_EQ(bar.InactiveEndColor(), clSilver);
+    EXPECT_EQ(bar.InactiveFontColor(), clSilver);
+    EXPECT_EQ(bar.NumColors(), 64);
+    EXPECT_FALSE(bar.AutoSize());
+    EXPECT_FALSE(bar.AutoDisable());
+    EXPECT_FALSE(bar.EnableCustomButton());
+    const struct {
+        TFont& font;
+        TFontStyles style;
+        TColor colour;
+    } fonts[] = {{bar.ApplicationNameFont(), fsBold, clWindowText}, {bar.CaptionFont(), 0, clBlack}};
+    for (const auto& f : fonts) {
+        EXPECT_EQ(f.font.Name(), "MS Sans Serif");
+        EXPECT_EQ(f.font.Height(), 11);
+        EXPECT_EQ(f.font.Style(), f.style);
+        EXPECT_EQ(f.font.Color(), f.colour);
+    }
+    EXPECT_FALSE(GetWindowLongA(form->Handle(), GWL_STYLE) & WS_SYSMENU);
+    WCHAR own[32] = {};
+    InternalGetWindowText(form->Handle(), own, 32);
+    EXPECT_STREQ(own, L" Installation");
+
     EXPECT_EQ(form->Notebook1->PageCount(), 3);
     EXPECT_EQ(form->Notebook1->Page(0)->Name + form->Notebook1->Page(1)->Name + form->Notebook1->Page(2)->Name, "abc");
     EXPECT_EQ(form->Notebook1->PageIndex(), 0);
@@ -146,6 +176,7 @@ TEST_F(InstallFormTest, StartUpReadsThePackageAndProposesTheDestination) {
     EXPECT_EQ(FolderName, "Sample Notes");
     EXPECT_EQ(MainExe, "Sample.exe");
     EXPECT_EQ(TInstallForm::ApplicationNameText(), "Sample Notes 1.0");
+    EXPECT_EQ(form->VegaCaption1->ApplicationName(), "Sample Notes 1.0");
     EXPECT_EQ(form->DestEdit->Text(), std::string(kProgramFiles) + "Sample Notes");
     EXPECT_EQ(form->RichEdit1->Text().substr(0, 16), "Read this first.");
     EXPECT_TRUE(form->NextButton->Enabled());
@@ -156,6 +187,7 @@ TEST_F(InstallFormTest, StartUpReadsThePackageAndProposesTheDestination) {
 TEST_F(InstallFormTest, EmptyOptionalValuesRaiseNoComplaint) {
     TInstallForm* form = Start("[Setup]\r\nAppName=Notes\r\nAppVersion=\r\nFolderName=\r\n");
     EXPECT_EQ(TInstallForm::ApplicationNameText(), "Notes ");
+    EXPECT_EQ(form->VegaCaption1->ApplicationName(), "Notes ");
     EXPECT_EQ(form->DestEdit->Text(), kProgramFiles);
     EXPECT_EQ(MainExe, "");
     EXPECT_FALSE(application.Terminated());
@@ -270,6 +302,43 @@ TEST_F(InstallFormTest, CancelEndsTheProgram) {
     Click(form->Button1);
     EXPECT_TRUE(application.Terminated());
     EXPECT_EQ(form->Notebook1->PageIndex(), 0);
+}
+
+// The run's archive handlers, fired through the events the layout binds and
+// in the order the archive component fires them: the status names an entry
+// from its start, while its blocks arrive, not only once it is done.
+TEST_F(InstallFormTest, ArchiveEventsFeedStatusAndGaugesAsEachEntryGoes) {
+    TInstallForm* form = Start();
+    TRAR* rar = form->RAR1;
+    auto entry = [](const char* name, unsigned size) {
+        RARHeaderData h{};
+        std::strncpy(h.FileName, name, sizeof h.FileName);
+        h.UnpSize = size;
+        return h;
+    };
+    const RARHeaderData first = entry("docs\\read me.txt", 5000), second = entry("Sample.exe", 800);
+    form->MyGauge2->SetMax(2);
+    const struct {
+        const char* event;
+        std::function<void()> fire;
+        const char* status;
+        int max1, position1, position2;
+    } steps[] = {
+        {"first starts", [&] { rar->OnExtracting(rar, first); }, "Extracting docs\\read me.txt", 5000, 0, 0},
+        {"a block of it", [&] { EXPECT_EQ(rar->OnProcessData(rar, nullptr, 1200, 1200), 1); },
+         "Extracting docs\\read me.txt", 5000, 1200, 0},
+        {"first done", [&] { rar->OnExtract(rar, first, true); }, "Extracting docs\\read me.txt", 5000, 1200, 1},
+        // The gauge keeps the last position, held within the new maximum.
+        {"second starts", [&] { rar->OnExtracting(rar, second); }, "Extracting Sample.exe", 800, 800, 1},
+        {"second failed", [&] { rar->OnExtract(rar, second, false); }, "Extracting Sample.exe", 800, 800, 2},
+    };
+    for (const auto& s : steps) {
+        s.fire();
+        EXPECT_EQ(form->StatusLabel->Caption(), s.status) << s.event;
+        EXPECT_EQ(form->MyGauge1->Max(), s.max1) << s.event;
+        EXPECT_EQ(form->MyGauge1->Position(), s.position1) << s.event;
+        EXPECT_EQ(form->MyGauge2->Position(), s.position2) << s.event;
+    }
 }
 
 // Clicks the browse button with the mouse while `drive` works the folder
