@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Exception.h"
+#include "win32/IniFile.h"
 #include "win32/RegKey.h"
 
 #include <windows.h>
@@ -43,4 +44,12 @@ int GetColorDepth() {
     const int bits = GetDeviceCaps(screen, BITSPIXEL);
     ReleaseDC(nullptr, screen);
     return bits;
+}
+
+int ReadExtraFileCount(const TIniFile& ini) {
+    const int count = ini.ReadInteger("Uninstall", "files", 0);
+    if (count > kMaxExtraFiles)
+        throw Exception("Section Uninstall names " + std::to_string(count) + " extra files, more than " +
+                        std::to_string(kMaxExtraFiles));
+    return count < 0 ? 0 : count;
 }
