@@ -6,11 +6,10 @@
 #include "Settings.h"
 #include "SystemRegistration.h"
 #include "win32/Application.h"
+#include "win32/FileSystem.h"
 #include "win32/FolderDialog.h"
 
 #include <windows.h>
-
-#include <cstring>
 
 namespace {
 
@@ -21,11 +20,6 @@ void ShowCriticalError(const char* text) {
 }
 
 const char kNoSetupInformation[] = "Could not read setup information !";
-
-// The name in a header record: the characters up to the first zero byte.
-std::string EntryName(const RARHeaderData& header) {
-    return std::string(header.FileName, strnlen(header.FileName, sizeof header.FileName));
-}
 
 // The settings as the registration steps take them.
 RegistrationSettings InstallerSettings() {
@@ -197,10 +191,7 @@ void TInstallForm::FormCreate(TObject*) {
         NetGradient2->SetNumberOfColors(1);
     }
 
-    char program[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    SetupDir = program;
-    SetupDir.erase(SetupDir.find_last_of('\\') + 1);
+    SetupDir = ProgramFolder();
 
     RichEdit1->Clear();
     try {
@@ -258,9 +249,7 @@ void TInstallForm::DestEditChange(TObject*) { NextButton->SetEnabled(!DestEdit->
 
 void TInstallForm::SpeedButton1Click(TObject*) {
     std::string folder = DestEdit->Text();
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (folder.empty() || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        GetProgramFilesDir(folder);
+    if (!FolderExists(folder)) GetProgramFilesDir(folder);
     if (SelectDirectory(Handle(), folder)) DestEdit->SetText(folder);
 }
 

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "win32/IniFile.h"
 #include "win32/RegKey.h"
+#include "win32/ScopedGetDC.h"
 
 #include <windows.h>
 
@@ -40,10 +41,8 @@ void GetProgramFilesDir(std::string& path) {
 }
 
 int GetColorDepth() {
-    HDC screen = GetDC(nullptr);
-    const int bits = GetDeviceCaps(screen, BITSPIXEL);
-    ReleaseDC(nullptr, screen);
-    return bits;
+    const ScopedGetDC screen(nullptr);
+    return GetDeviceCaps(screen.Get(), BITSPIXEL);
 }
 
 int ReadExtraFileCount(const TIniFile& ini) {

@@ -183,6 +183,14 @@ def window(caption):
     return Window(data) if data else None
 
 
+def sync(caption):
+    """Returns once the program that owns the window has handled the input
+    and messages that reached it so far (a WM_NULL sent to the window comes
+    back): the positive sign to wait for before checking that something
+    did not happen."""
+    assert probe("sync", caption), "no answer from window %r" % caption
+
+
 def wait_window(caption, timeout=20.0):
     return wait_until("window %r" % caption,
                       lambda: (lambda w: w if w and w.data["visible"] else None)(window(caption)),
