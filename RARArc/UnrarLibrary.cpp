@@ -44,9 +44,20 @@ UnrarLibrary UnrarLibrary::FromFolder(const std::string& folder) {
     DWORD error = 0;
     {
         QuietErrorMode quiet;
-        // A full path and the altered search order: the DLL's own imports
-        // resolve from its folder, and no other unrar.dll is considered.
-        lib.module_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        // A full path (which the search flags require), so no other
+        // unrar.dll is considered, and the DLL's own imports from the system
+        // folder only: a library planted beside it must not be taken for one
+        // of them.
+        char full[MAX_PATH];
+        DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        const std::string fullPath = n > 0 && n < MAX_PATH ? std::string(full, n) : path;
+        lib.module_ = LoadLibraryExA(fullPath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        // Loaders without the search flags reject them. There the imports
+        // are found the standard way, which is safe because the DLL imports
+        // only libraries that Windows always takes from the system folder
+        // (the build's import check sees to that).
+        if (!lib.module_ && GetLastError() == ERROR_INVALID_PARAMETER)
+            lib.module_ = LoadLibraryExA(fullPath.c_str(), nullptr, 0);
         if (!lib.module_) error = GetLastError();
     }
     if (!lib.module_) {

@@ -3,8 +3,9 @@
 //
 // On Windows the table comes from unrar.dll in the program's own folder,
 // loaded by its full path: a DLL of that name elsewhere on the search path
-// (the current folder, PATH) is never picked up. Natively the table points at
-// the linked libunrar.
+// (the current folder, PATH) is never picked up, and the DLL's own imports
+// come from the system folder only. Natively the table points at the linked
+// libunrar.
 #pragma once
 
 #ifdef _WIN32

@@ -1,4 +1,5 @@
-// The program entry: COM for the thread, the application, the wizard form
+// The program entry: the library search narrowed to the system folder
+// before anything can load a library, COM for the thread, the application, the wizard form
 // from its stored layout, the message loop; at the end the settings are
 // emptied and COM is released. The exit code tells how the installation
 // ended (TInstallForm::ExitCode).
@@ -6,6 +7,7 @@
 #include "Settings.h"
 #include "win32/Application.h"
 #include "win32/ComInit.h"
+#include "win32/DllSearch.h"
 
 #include <windows.h>
 
@@ -19,6 +21,7 @@ void ClearSettings() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RestrictDllSearchToSystemFolder();
     ComInit com;
     int exitCode = TInstallForm::ExitSuccess;
     {
