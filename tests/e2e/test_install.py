@@ -633,9 +633,11 @@ class CancelTest(InstallTestCase):
 
 class CraftedNamesTest(InstallTestCase):
     def test_nothing_lands_or_is_logged_outside_the_destination(self):
-        app = "E2E Crafted"
-        destination = "C:\\E2E Crafted\\deep\\dest\\"
-        shutil.rmtree(harness.prefix_path("C:\\E2E Crafted"), ignore_errors=True)
+        # Names of its own: the uninstaller's suite crafts logs for an
+        # "E2E Crafted" of its own.
+        app = "E2E Crafted Names"
+        destination = "C:\\E2E Crafted Names\\deep\\dest\\"
+        shutil.rmtree(harness.prefix_path("C:\\E2E Crafted Names"), ignore_errors=True)
         forget(app, destination)
         fixtures = os.path.join(harness.WORK_DIR, "install-crafted-names")
         subprocess.run([os.path.join(harness.SOURCE_DIR, "tests", "fixtures", "make-entry-names-archive"), fixtures],
@@ -653,7 +655,7 @@ class CraftedNamesTest(InstallTestCase):
         outside = [p for p in self.escapes(drive_c) if p not in before
                    and not p.startswith(harness.prefix_path(destination))]
         self.assertEqual(outside, [])
-        self.assertFalse(os.path.exists(harness.prefix_path("C:\\E2E Crafted\\escape4.txt")))
+        self.assertFalse(os.path.exists(harness.prefix_path("C:\\E2E Crafted Names\\escape4.txt")))
 
         # The log names only paths inside the destination, and each of them
         # is what was really written there.
