@@ -142,6 +142,10 @@ class RefusalTest(unittest.TestCase):
              "characters, more than the 259 that Windows file calls take"),
             ("entry-case", dict(TOOL, **{"Readme.txt": b"1", "README.TXT": b"2"}), {}, None, [],
              "differ only in letter case"),
+            ("folder-climbs", TOOL, {"folder": "..\\Windows"}, None, [],
+             "FolderName \"..\\Windows\": FolderName"),
+            ("folder-long", TOOL, {"folder": "F" * 230}, None, [],
+             "would be refused: The destination folder's path is too long"),
             ("entry-codepage", dict(TOOL, **{"\u65e5\u672c.txt": b"x"}), {}, None, [],
              "app/\u65e5\u672c.txt: the"),
         ]

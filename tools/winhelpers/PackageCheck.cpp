@@ -22,6 +22,7 @@
 #include "EntryName.h"
 #include "win32/IniFile.h"
 #include "RAR.h"
+#include "Destination.h"
 #include "Settings.h"
 
 #include <windows.h>
@@ -121,14 +122,39 @@ public:
         if (folderName_.empty())
             Refuse("SETUP.INI", "has no FolderName in section [Setup]: the wizard would propose the Program Files "
                                 "folder itself and name the shortcut \".lnk\"; give a folder name");
+        bool folderNameOk = !folderName_.empty();
+        try {
+            CheckFolderName(folderName_);
+        } catch (const std::exception& e) {
+            folderNameOk = false;
+            Refuse("SETUP.INI", "FolderName \"" + AnsiToUtf8(folderName_) + "\": " + AnsiToUtf8(e.what()) +
+                                    "; the installer would stop with \"Could not read setup information !\"; "
+                                    "give one plain folder name");
+        }
+        int files = 0;
+        try {
+            files = ReadExtraFileCount(ini);
+        } catch (const std::exception& e) {
+            Refuse("SETUP.INI", AnsiToUtf8(e.what()) + "; the installer would stop with \"Could not read setup "
+                                                       "information !\"; name fewer extra files");
+        }
         try {
             GetProgramFilesDir(destination_);
         } catch (const std::exception& e) {
             Refuse("SETUP.INI", std::string("the proposed destination cannot be built: ") + e.what());
         }
         destination_ += folderName_;
+        if (folderNameOk) {
+            // The run takes the proposal only when it passes the check of a
+            // typed destination.
+            try {
+                CheckDestination(destination_);
+            } catch (const std::exception& e) {
+                Refuse("SETUP.INI", "the proposed destination " + AnsiToUtf8(destination_) + " would be refused: " +
+                                        AnsiToUtf8(e.what()) + " Change the FolderName");
+            }
+        }
 
-        const int files = ini.ReadInteger("Uninstall", "files", 0);
         for (int k = 1; k <= files; ++k) {
             const std::string key = "file" + std::to_string(k);
             const std::string name = ini.ReadString("Uninstall", key, "");
