@@ -213,7 +213,7 @@ void TRAR::ListArchive() {
             return;
         }
     }
-    if (rc == ERAR_BAD_DATA) OnError(this, ERAR_BAD_DATA);
+    ReportEarlyEnd(rc);
 }
 
 bool TRAR::ExtractArchive() {
@@ -266,7 +266,9 @@ bool TRAR::ExtractArchive() {
                 api.SetPassword(op.Handle(), text.data());
             }
         }
-        int code = op.ProcessFile(IsFolderEntry(header) ? RAR_SKIP : RAR_EXTRACT, destPath);
+        // Folders are extracted too: passed over, a folder that holds no
+        // file would never be made, though its owner counts it as installed.
+        int code = op.ProcessFile(RAR_EXTRACT, destPath);
         OnExtract(this, header, code == 0);
         if (code != 0) {
             result = false;
@@ -274,8 +276,16 @@ bool TRAR::ExtractArchive() {
             if (code != ERAR_ECREATE && code != ERAR_BAD_DATA) return result;
         }
     }
-    if (rc == ERAR_BAD_DATA) OnError(this, ERAR_BAD_DATA);
+    ReportEarlyEnd(rc);
     return result;
+}
+
+void TRAR::ReportEarlyEnd(int code) {
+    // Only the end of the archive ends a walk normally. Any other code (a
+    // damaged or cut archive, headers that need a password) leaves entries
+    // unread, and the owner must hear of it rather than take the walk for
+    // complete.
+    if (code != ERAR_END_ARCHIVE) OnError(this, code);
 }
 
 std::string TRAR::ErrorText(int Code) {
@@ -291,6 +301,10 @@ std::string TRAR::ErrorText(int Code) {
         case ERAR_EREAD: return "Read error";
         case ERAR_EWRITE: return "Write error";
         case ERAR_SMALL_BUF: return "Buffer is too small for comment";
+        case ERAR_UNKNOWN: return "Unknown error";
+        case ERAR_MISSING_PASSWORD: return "Password missing";
+        case ERAR_EREFERENCE: return "Reference error, referenced file cannot be opened";
+        case ERAR_BAD_PASSWORD: return "Wrong password";
         default: return "Unknown error";
     }
 }

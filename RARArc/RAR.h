@@ -110,6 +110,8 @@ private:
     // Raises what a handler raised inside a library callback, once the
     // library call has returned.
     void RethrowPending();
+    // The header read that ended a walk returned `code`.
+    void ReportEarlyEnd(int code);
 
     std::unique_ptr<TStringList> FFilesToExtract;
     std::unique_ptr<TStringList> FFilesToTest;
