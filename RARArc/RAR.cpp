@@ -65,12 +65,16 @@ public:
         open.OpenMode = mode;
         open.CmtBuf = comment_->Text;
         open.CmtBufSize = kCommentBufSize;
+        owner_.FCurrentEx = ex_.get();
         handle_ = api_.OpenArchive(&open);
         comment_->Size = open.CmtSize;
         openResult_ = static_cast<int>(open.OpenResult);
         cmtState_ = open.CmtState;
     }
-    ~Operation() { Close(); }
+    ~Operation() {
+        Close();
+        owner_.FCurrentEx = nullptr;
+    }
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 

@@ -5,11 +5,14 @@
 #include "Settings.h"
 #include "SystemRegistration.h"
 #include "win32/Application.h"
+#include "win32/CodePage.h"
 #include "win32/FolderDialog.h"
 
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -343,27 +346,38 @@ void TInstallForm::RegisterUninstall() {
 
 // The listing pass: one log line per entry, in archive order.
 void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
-    // The log names what the library really writes, which for a crafted
-    // name ("..\x", "\x", "C:\x") is not the stored name; the uninstaller
-    // deletes what the log names, so nothing outside DestDir may appear.
-    const std::string name = ExtractedEntryName(EntryName(ListedFile));
-    if (EntryStaysInside(name)) {
+    // The log names what the library really writes, which for a crafted or
+    // reserved name ("..\x", "aux.txt", "a?b") is not the stored name, and
+    // only when the ANSI log can hold it exactly: the uninstaller deletes
+    // what the log names. The library's own UTF-16 name is the one it
+    // writes; the record's ANSI name may hold best-fit letters.
+    const RARHeaderDataEx* full = RAR1->CurrentHeaderEx();
+    const std::wstring fileName =
+        full ? std::wstring(full->FileNameW, wcsnlen(full->FileNameW, std::size(full->FileNameW)))
+             : AnsiToWide(EntryName(ListedFile));
+    const EntryLogName logged =
+        LoggedEntryName(fileName, SystemEntryNameRules(), [](std::wstring_view w) { return WideToAnsiExact(w); });
+    if (logged.verdict == EntryLogVerdict::Logged) {
         if (IsFolderEntry(ListedFile))
-            LogDir(DestDir + name);
+            LogDir(DestDir + logged.name);
         else
-            LogFile(DestDir + name);
+            LogFile(DestDir + logged.name);
     }
     ++FFileCount;
 }
 
 void TInstallForm::RAR1Extracting(TObject*, const RARHeaderData& eFile) {
     StatusLabel->SetCaption("Extracting " + EntryName(eFile));
-    MyGauge1->SetMax(static_cast<int>(eFile.UnpSize));
+    const RARHeaderDataEx* full = RAR1->CurrentHeaderEx();
+    FEntryProgress = EntryProgress(eFile.UnpSize, full ? full->UnpSizeHigh : 0);
+    MyGauge1->SetMax(FEntryProgress.Max());
     Application->ProcessMessages();
 }
 
-int TInstallForm::RAR1ProcessData(TObject*, unsigned char*, int, int Position) {
-    MyGauge1->SetPosition(Position);
+int TInstallForm::RAR1ProcessData(TObject*, unsigned char*, int BlockSize, int) {
+    // Position counts in 32 bits and passes 2^31 in an entry of 2 GiB; the
+    // gauge gets the 64-bit count of the same blocks, scaled like its Max.
+    MyGauge1->SetPosition(FEntryProgress.Add(BlockSize));
     Application->ProcessMessages();
     return 1;
 }

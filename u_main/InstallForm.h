@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Cyclop.h"
+#include "EntryProgress.h"
 #include "MyGauge.h"
 #include "NetGradient.h"
 #include "RAR.h"
@@ -76,6 +77,8 @@ private:
     void RegisterUninstall();
 
     int FFileCount = 0;
+    // The "Current File" gauge's scale for the entry being extracted.
+    EntryProgress FEntryProgress;
     UninstallLog FLog;
     std::unique_ptr<TIniFile> FIni;
 };
