@@ -301,9 +301,11 @@ void TInstallForm::RunInstallation() {
     FIni.reset();
 
     FFileCount = 0;
+    FEntryLines.clear();
     RAR1->ListArchive();
     MyGauge2->SetMax(FFileCount);
     RAR1->ExtractArchive();
+    LogExtractedEntries();
 
     if (IconCheckBox->Checked()) {
         StatusLabel->SetCaption("Creating Shell Icon ...");
@@ -344,7 +346,7 @@ void TInstallForm::RegisterUninstall() {
     ::RegisterUninstall(InstallerSettings());
 }
 
-// The listing pass: one log line per entry, in archive order.
+// The listing pass: at most one log line per entry, in archive order.
 void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
     // The log names what the library really writes, which for a crafted or
     // reserved name ("..\x", "aux.txt", "a?b") is not the stored name, and
@@ -357,13 +359,25 @@ void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
              : AnsiToWide(EntryName(ListedFile));
     const EntryLogName logged =
         LoggedEntryName(fileName, SystemEntryNameRules(), [](std::wstring_view w) { return WideToAnsiExact(w); });
-    if (logged.verdict == EntryLogVerdict::Logged) {
-        if (IsFolderEntry(ListedFile))
-            LogDir(DestDir + logged.name);
-        else
-            LogFile(DestDir + logged.name);
-    }
+    if (logged.verdict == EntryLogVerdict::Logged) FEntryLines.push_back({IsFolderEntry(ListedFile), DestDir + logged.name});
     ++FFileCount;
+}
+
+// The listing's lines, in archive order, for what the extraction left on
+// disk: an entry that failed its check, was cut off or was never reached
+// (Cancel, an archive error) is not there, and a line for it could delete
+// something that later takes its place.
+void TInstallForm::LogExtractedEntries() {
+    for (const EntryLine& line : FEntryLines) {
+        const DWORD attributes = GetFileAttributesA(line.path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != line.folder)
+            continue;
+        if (line.folder)
+            LogDir(line.path);
+        else
+            LogFile(line.path);
+    }
+    FEntryLines.clear();
 }
 
 void TInstallForm::RAR1Extracting(TObject*, const RARHeaderData& eFile) {

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TInstallForm : public TForm {
 public:
@@ -73,12 +74,20 @@ private:
     void RunInstallation();
     void LogDir(const std::string& path);
     void LogFile(const std::string& path);
+    void LogExtractedEntries();
     void CreateShellIcon();
     void RegisterUninstall();
 
     int FFileCount = 0;
     // The "Current File" gauge's scale for the entry being extracted.
     EntryProgress FEntryProgress;
+    // The listing's log lines for the entries, kept until the extraction
+    // has shown which of them exist.
+    struct EntryLine {
+        bool folder;
+        std::string path;
+    };
+    std::vector<EntryLine> FEntryLines;
     UninstallLog FLog;
     std::unique_ptr<TIniFile> FIni;
 };
