@@ -1,5 +1,9 @@
 #include "RAR.h"
 
+#ifdef _WIN32
+#include "win32/CodePage.h"
+#endif
+
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -31,15 +35,6 @@ void CopyName(char* dest, size_t size, const char* src, size_t srcSize) {
     dest[n] = '\0';
 }
 
-#ifdef _WIN32
-std::wstring AnsiToWide(const char* text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n : 1, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), n);
-    return wide;
-}
-#endif
-
 // A text for the library, which takes it as char*.
 std::vector<char> CText(const std::string& s) { return std::vector<char>(s.c_str(), s.c_str() + s.size() + 1); }
 
@@ -48,6 +43,10 @@ std::vector<char> CText(const std::string& s) { return std::vector<char>(s.c_str
 bool IsFolderEntry(const RARHeaderData& header) {
     if (header.Flags & RHDF_DIRECTORY) return true;
     return header.HostOS >= kHostMsDos && header.HostOS <= kHostWin32 && (header.FileAttr & kDirectoryAttribute);
+}
+
+std::string EntryName(const RARHeaderData& header) {
+    return std::string(header.FileName, strnlen(header.FileName, kNameSize));
 }
 
 // What one operation owns for its duration: the open archive, the comment
@@ -107,11 +106,11 @@ public:
         CopyName(header_.ArcName, sizeof header_.ArcName, x.ArcName, sizeof x.ArcName);
 #ifdef _WIN32
         // The library's narrow name is in the OEM code page here; the
-        // program's texts are ANSI.
-        char ansi[sizeof x.FileName * 2];
-        int wlen = static_cast<int>(wcsnlen(x.FileNameW, sizeof x.FileNameW / sizeof(wchar_t)));
-        int n = WideCharToMultiByte(CP_ACP, 0, x.FileNameW, wlen, ansi, sizeof ansi, nullptr, nullptr);
-        CopyName(header_.FileName, kNameSize, ansi, n > 0 ? static_cast<size_t>(n) : 0);
+        // program's texts are ANSI. A letter outside the ANSI code page
+        // arrives as the system's best fit or default character.
+        const size_t wlen = wcsnlen(x.FileNameW, sizeof x.FileNameW / sizeof(wchar_t));
+        const std::string ansi = WideToAnsi(std::wstring_view(x.FileNameW, wlen));
+        CopyName(header_.FileName, kNameSize, ansi.data(), ansi.size());
 #else
         CopyName(header_.FileName, kNameSize, x.FileName, sizeof x.FileName);
 #endif
@@ -249,7 +248,7 @@ bool TRAR::ExtractArchive() {
     int rc;
     while ((rc = op.ReadHeader()) == 0) {
         const RARHeaderData& header = op.Header();
-        std::string name(header.FileName, strnlen(header.FileName, kNameSize));
+        const std::string name = EntryName(header);
         if (Stop) {
             Stop = false;
             return result;

@@ -57,6 +57,10 @@ using TReqPassword = TEvent<void(TObject* Sender, const RARHeaderData& eFile, st
 // nothing about folders.
 bool IsFolderEntry(const RARHeaderData& header);
 
+// The entry's name as the record carries it: FileName up to its first zero
+// byte, or all of it when a record fills it without one.
+std::string EntryName(const RARHeaderData& header);
+
 class TRAR : public TComponent {
 public:
     // Loads unrar.dll beside the program when the first operation needs it.

@@ -6,6 +6,9 @@
 
 #ifdef _WIN32
 
+#include "win32/FileSystem.h"
+#include "win32/Win32Error.h"
+
 namespace {
 
 // Keeps the system from asking the user about a missing or broken DLL; the
@@ -21,19 +24,6 @@ private:
     UINT old_;
 };
 
-std::string SystemErrorText(DWORD code) {
-    char* text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = n && text ? std::string(text, n) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!result.empty() && (result.back() == '\r' || result.back() == '\n' || result.back() == ' ' ||
-                               result.back() == '.'))
-        result.pop_back();
-    return result;
-}
-
 template <class Fn>
 void Resolve(HMODULE module, const char* name, const std::string& path, Fn& slot) {
     FARPROC proc = GetProcAddress(module, name);
@@ -43,20 +33,6 @@ void Resolve(HMODULE module, const char* name, const std::string& path, Fn& slot
 
 }  // namespace
 
-std::string UnrarLibrary::ProgramFolder() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n == 0) throw Exception("Cannot find the program's folder to load unrar.dll");
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path.substr(0, path.find_last_of("\\/:") + 1);
-}
-
 UnrarLibrary UnrarLibrary::BesideProgram() { return FromFolder(ProgramFolder()); }
 
 UnrarLibrary UnrarLibrary::FromFolder(const std::string& folder) {
@@ -65,13 +41,31 @@ UnrarLibrary UnrarLibrary::FromFolder(const std::string& folder) {
     path += "unrar.dll";
 
     UnrarLibrary lib;
+    DWORD error = 0;
     {
         QuietErrorMode quiet;
-        // A full path and the altered search order: the DLL's own imports
-        // resolve from its folder, and no other unrar.dll is considered.
-        lib.module_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        // A full path (which the search flags require), so no other
+        // unrar.dll is considered, and the DLL's own imports from the system
+        // folder only: a library planted beside it must not be taken for one
+        // of them.
+        char full[MAX_PATH];
+        DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        const std::string fullPath = n > 0 && n < MAX_PATH ? std::string(full, n) : path;
+        lib.module_ = LoadLibraryExA(fullPath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        // Loaders without the search flags reject them. There the imports
+        // are found the standard way, which is safe because the DLL imports
+        // only libraries that Windows always takes from the system folder
+        // (the build's import check sees to that).
+        if (!lib.module_ && GetLastError() == ERROR_INVALID_PARAMETER)
+            lib.module_ = LoadLibraryExA(fullPath.c_str(), nullptr, 0);
+        if (!lib.module_) error = GetLastError();
     }
-    if (!lib.module_) throw Exception("Cannot load " + path + " (" + SystemErrorText(GetLastError()) + ")");
+    if (!lib.module_) {
+        // The reason stands in parentheses, so it loses its full stop.
+        std::string reason = Win32Error::SystemText(error);
+        if (!reason.empty() && reason.back() == '.') reason.pop_back();
+        throw Exception("Cannot load " + path + " (" + reason + ")");
+    }
 
     UnrarApi& a = lib.api_;
     Resolve(lib.module_, "RAROpenArchive", path, a.OpenArchive);
@@ -81,6 +75,8 @@ UnrarLibrary UnrarLibrary::FromFolder(const std::string& folder) {
     Resolve(lib.module_, "RARSetChangeVolProc", path, a.SetChangeVolProc);
     Resolve(lib.module_, "RARSetProcessDataProc", path, a.SetProcessDataProc);
     Resolve(lib.module_, "RARSetPassword", path, a.SetPassword);
+    // Required like the rest: without it, a destination folder with a letter
+    // outside ASCII would be unpacked somewhere else.
     Resolve(lib.module_, "RARProcessFileW", path, a.ProcessFileW);
     return lib;
 }

@@ -3,8 +3,9 @@
 //
 // On Windows the table comes from unrar.dll in the program's own folder,
 // loaded by its full path: a DLL of that name elsewhere on the search path
-// (the current folder, PATH) is never picked up. Natively the table points at
-// the linked libunrar.
+// (the current folder, PATH) is never picked up, and the DLL's own imports
+// come from the system folder only. Natively the table points at the linked
+// libunrar.
 #pragma once
 
 #ifdef _WIN32
@@ -25,8 +26,9 @@ struct UnrarApi {
     decltype(&RARSetProcessDataProc) SetProcessDataProc = nullptr;
     decltype(&RARSetPassword) SetPassword = nullptr;
 #ifdef _WIN32
-    // Optional: when present, destination folders go to the library as wide
-    // text (see TRAR's extraction).
+    // Destination folders go to the library as wide text (see TRAR's
+    // extraction). The loader requires it of unrar.dll; a table that a test
+    // builds may leave it null, and then TRAR passes the narrow text.
     decltype(&RARProcessFileW) ProcessFileW = nullptr;
 #endif
 };
@@ -40,8 +42,6 @@ public:
 #ifdef _WIN32
     // `folder` + "unrar.dll", with or without a trailing backslash.
     static UnrarLibrary FromFolder(const std::string& folder);
-    // The folder of the running program, with a trailing backslash.
-    static std::string ProgramFolder();
 #endif
 
     UnrarLibrary(UnrarLibrary&& other) noexcept;

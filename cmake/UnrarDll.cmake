@@ -45,7 +45,7 @@ target_include_directories(unrar PRIVATE "${_unrar_shim}")
 target_compile_definitions(unrar PRIVATE RARDLL)
 target_compile_options(unrar PRIVATE -O2 -w -std=c++11)
 target_link_options(unrar PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
-target_link_libraries(unrar PRIVATE powrprof ole32 oleaut32 wbemuuid shlwapi advapi32 uuid)
+target_link_libraries(unrar PRIVATE ole32 oleaut32 wbemuuid shlwapi advapi32 uuid)
 
 # What our code links against: the import library and the library's header.
 set(_unrar_header_dir "${CMAKE_BINARY_DIR}/unrar-header")

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <oleauto.h>
 #include <comutil.h>
+#include <powrprof.h>
 
 namespace _com_util {
 BSTR WINAPI ConvertStringToBSTR(const char* text) {
@@ -14,3 +15,23 @@ BSTR WINAPI ConvertStringToBSTR(const char* text) {
     return result;
 }
 }  // namespace _com_util
+
+// The library's shutdown-after-extraction code (a command-line feature that
+// the DLL never reaches) calls SetSuspendState. Linking powrprof.dll for it
+// would put a library into the import table that Windows looks for beside
+// the program first; this stand-in loads it from the system folder when,
+// and only if, it is called.
+extern "C" BOOLEAN WINAPI SetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wakeupEventsDisabled) {
+    using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
+    char folder[MAX_PATH];
+    UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH - 14) return FALSE;
+    lstrcpyA(folder + n, "\\powrprof.dll");
+    HMODULE library = LoadLibraryA(folder);
+    if (!library) return FALSE;
+    auto call = reinterpret_cast<SetSuspendStateFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, "SetSuspendState")));
+    BOOLEAN result = call ? call(hibernate, force, wakeupEventsDisabled) : FALSE;
+    FreeLibrary(library);
+    return result;
+}

@@ -1,10 +1,12 @@
-// The program entry: COM for the thread, the application, the wizard form
+// The program entry: the library search narrowed to the system folder
+// before anything can load a library, COM for the thread, the application, the wizard form
 // from its stored layout, the message loop; at the end the settings are
 // emptied and COM is released.
 #include "InstallForm.h"
 #include "Settings.h"
 #include "win32/Application.h"
 #include "win32/ComInit.h"
+#include "win32/DllSearch.h"
 
 #include <windows.h>
 
@@ -18,6 +20,7 @@ void ClearSettings() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RestrictDllSearchToSystemFolder();
     ComInit com;
     {
         TApplication application;

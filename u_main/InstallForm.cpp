@@ -6,11 +6,11 @@
 #include "SystemRegistration.h"
 #include "win32/Application.h"
 #include "win32/CodePage.h"
+#include "win32/FileSystem.h"
 #include "win32/FolderDialog.h"
 
 #include <windows.h>
 
-#include <cstring>
 #include <cwchar>
 #include <iterator>
 
@@ -24,11 +24,6 @@ void ShowCriticalError(const char* text) {
 
 const char kNoSetupInformation[] = "Could not read setup information !";
 
-// The name in a header record: the characters up to the first zero byte.
-std::string EntryName(const RARHeaderData& header) {
-    return std::string(header.FileName, strnlen(header.FileName, sizeof header.FileName));
-}
-
 // Creates every missing level of `path`, outermost first. Failures to create
 // are not reported here: what cannot be written shows up later, when the log
 // and the archive's files are written.
@@ -37,9 +32,7 @@ void ForceDirectories(std::string path) {
     if (path.back() == '\\') path.pop_back();
     const std::string::size_type cut = path.find_last_of("\\:");
     const std::string parent = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (path.size() < 3 || isFolder || parent == path) return;
+    if (path.size() < 3 || FolderExists(path) || parent == path) return;
     if (!parent.empty()) ForceDirectories(parent);
     CreateDirectoryA(path.c_str(), nullptr);
 }
@@ -214,10 +207,7 @@ void TInstallForm::FormCreate(TObject*) {
         NetGradient2->SetNumberOfColors(1);
     }
 
-    char program[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    SetupDir = program;
-    SetupDir.erase(SetupDir.find_last_of('\\') + 1);
+    SetupDir = ProgramFolder();
 
     RichEdit1->Clear();
     try {
@@ -267,9 +257,7 @@ void TInstallForm::DestEditChange(TObject*) { NextButton->SetEnabled(!DestEdit->
 
 void TInstallForm::SpeedButton1Click(TObject*) {
     std::string folder = DestEdit->Text();
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (folder.empty() || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        GetProgramFilesDir(folder);
+    if (!FolderExists(folder)) GetProgramFilesDir(folder);
     if (SelectDirectory(Handle(), folder)) DestEdit->SetText(folder);
 }
 

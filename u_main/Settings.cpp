@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "win32/RegKey.h"
+#include "win32/ScopedGetDC.h"
 
 #include <windows.h>
 
@@ -39,8 +40,6 @@ void GetProgramFilesDir(std::string& path) {
 }
 
 int GetColorDepth() {
-    HDC screen = GetDC(nullptr);
-    const int bits = GetDeviceCaps(screen, BITSPIXEL);
-    ReleaseDC(nullptr, screen);
-    return bits;
+    const ScopedGetDC screen(nullptr);
+    return GetDeviceCaps(screen.Get(), BITSPIXEL);
 }

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "UninstallLog.h"
+#include "win32/CodePage.h"
 #include "win32/ComPtr.h"
 #include "win32/RegKey.h"
 
@@ -27,22 +28,6 @@ std::string SourceFileName() {
 
 Exception AssertionFailure(int step) {
     return Exception("Assertion failure (" + SourceFileName() + ", line " + std::to_string(step) + ")");
-}
-
-std::wstring ToWide(const std::string& text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-    return wide;
-}
-
-std::string ToAnsi(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
-    return text;
 }
 
 void CheckHr(HRESULT hr, const char* what) {
@@ -89,11 +74,11 @@ void CreateShellIcon(HWND owner, const RegistrationSettings& settings, const Log
         // The folder and its backslash are held to 255 characters.
         std::string path = folder.substr(0, 255) + "\\";
         path = path.substr(0, 255) + settings.FolderName + ".lnk";
-        std::wstring widePath = ToWide(path);
+        const std::wstring widePath = AnsiToWide(path);
 
         // Logged before the save: a save that fails leaves a line naming a
         // file the uninstaller will simply not find.
-        logFile(ToAnsi(widePath));
+        logFile(WideToAnsi(widePath));
         file->Save(widePath.c_str(), FALSE);
     } catch (...) {
         // The shortcut is a convenience: the run goes on without it.

@@ -1,6 +1,7 @@
 #include "UninstallLog.h"
 
 #include "Exception.h"
+#include "win32/FileSystem.h"
 
 #include <windows.h>
 
@@ -8,12 +9,14 @@ void UninstallLog::Open(const std::string& destDir) {
     Close();
     path_ = destDir + FileName;
     created_ = false;
-    DWORD attributes = GetFileAttributesA(path_.c_str());
-    const DWORD blocking = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        (attributes & blocking)) {
-        DWORD rest = attributes & ~blocking;
-        SetFileAttributesA(path_.c_str(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
+    // A folder of that name is left alone: the log then cannot be written.
+    if (!FolderExists(path_)) {
+        const DWORD attributes = GetFileAttributesA(path_.c_str());
+        const DWORD blocking = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & blocking)) {
+            const DWORD rest = attributes & ~blocking;
+            SetFileAttributesA(path_.c_str(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
+        }
     }
     try {
         file_.Rewrite(path_);

@@ -1,6 +1,8 @@
 #include "win32/Application.h"
 
+#include "win32/FileSystem.h"
 #include "win32/Form.h"
+#include "win32/Win32Error.h"
 
 TApplication* Application = nullptr;
 
@@ -69,9 +71,13 @@ std::string TApplication::TitleFromFileName(const std::string& path) {
 }
 
 std::string TApplication::Title() const {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return TitleFromFileName(path);
+    // Asked for while an error is being shown: a failure here gives an
+    // untitled box rather than a second error.
+    try {
+        return TitleFromFileName(ProgramFile());
+    } catch (const Win32Error&) {
+        return {};
+    }
 }
 
 std::string TApplication::ErrorBoxText(const std::string& message) {

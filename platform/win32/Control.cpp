@@ -1,6 +1,7 @@
 #include "win32/Control.h"
 
 #include "Exception.h"
+#include "ScopedFlag.h"
 #include "win32/WinControl.h"
 
 #include <windowsx.h>
@@ -69,14 +70,8 @@ void TControl::SetParentFont(bool value) {
 }
 
 void TControl::ApplyParentFont() {
-    applyingParentFont_ = true;
-    try {
-        font_.Assign(parent_->Font());
-    } catch (...) {
-        applyingParentFont_ = false;
-        throw;
-    }
-    applyingParentFont_ = false;
+    ScopedFlag applying(applyingParentFont_);
+    font_.Assign(parent_->Font());
 }
 
 void TControl::FontAttributesChanged(TObject*) {

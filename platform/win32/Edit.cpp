@@ -1,5 +1,7 @@
 #include "win32/Edit.h"
 
+#include "ScopedFlag.h"
+
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
     SetTabStop(true);
     SetColor(clWindow);
@@ -17,14 +19,10 @@ void TEdit::SetText(const std::string& text) {
     if (text == GetText()) return;
     // The control may or may not report a change it did not see typed; the
     // event fires exactly once here either way.
-    settingText_ = true;
-    try {
+    {
+        ScopedFlag setting(settingText_);
         TWinControl::SetText(text);
-    } catch (...) {
-        settingText_ = false;
-        throw;
     }
-    settingText_ = false;
     Change();
 }
 

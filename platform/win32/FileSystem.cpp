@@ -10,7 +10,7 @@ bool FolderExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ProgramFolder() {
+std::string ProgramFile() {
     // The module path may exceed MAX_PATH; grow until it fits.
     std::string path(MAX_PATH, '\0');
     for (;;) {
@@ -18,9 +18,13 @@ std::string ProgramFolder() {
         if (n == 0) throw Win32Error("Cannot find the program's own file");
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+std::string ProgramFolder() {
+    const std::string path = ProgramFile();
     return path.substr(0, path.find_last_of("\\/:") + 1);
 }

@@ -8,6 +8,10 @@
 // backslash is allowed; an empty path is no folder.
 bool FolderExists(const std::string& path);
 
+// The full path of the running program file. Throws Win32Error when the
+// system cannot tell.
+std::string ProgramFile();
+
 // The folder of the running program file, with a trailing backslash.
 // Throws Win32Error when the system cannot tell.
 std::string ProgramFolder();

@@ -1,5 +1,8 @@
 #include "FolderDialog.h"
 
+#include "win32/FileSystem.h"
+#include "win32/FindHandle.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -72,11 +75,6 @@ std::string WindowText(HWND window) {
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     text.resize(static_cast<std::size_t>(GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
     return text;
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -182,7 +180,7 @@ private:
 
     void Init() {
         std::string listed = start_.empty() ? FullPath(".") : Resolve(FullPath("."), start_);
-        while (!IsFolder(listed)) {
+        while (!FolderExists(listed)) {
             const std::string up = Parent(listed);
             if (up == listed) {
                 listed = FullPath(".");
@@ -224,14 +222,12 @@ private:
         SetDlgItemTextA(dialog_, IDC_LISTED, listed_.c_str());
         std::vector<std::string> names;
         WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(Join(listed_, "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
+        if (FindHandle search{FindFirstFileA(Join(listed_, "*").c_str(), &found)}) {
             do {
                 if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::strcmp(found.cFileName, ".") != 0 &&
                     std::strcmp(found.cFileName, "..") != 0)
                     names.push_back(found.cFileName);
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
+            } while (FindNextFileA(search.Get(), &found));
         }
         std::sort(names.begin(), names.end(),
                   [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
@@ -296,7 +292,7 @@ private:
         char root[8] = {};
         if (SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) >= static_cast<LRESULT>(sizeof root)) return;
         SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(root));
-        if (!IsFolder(root)) {
+        if (!FolderExists(root)) {
             // A drive without a medium: stay where we are.
             MessageBeep(MB_ICONWARNING);
             List(listed_);
@@ -315,7 +311,7 @@ private:
             return;
         }
         const std::string folder = Resolve(listed_, typed);
-        if (!IsFolder(folder)) {
+        if (!FolderExists(folder)) {
             if (Exists(folder)) {
                 MessageBoxA(dialog_, "The specified path names a file, not a directory.", kCaption,
                             MB_OK | MB_ICONERROR);

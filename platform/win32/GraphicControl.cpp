@@ -1,6 +1,7 @@
 #include "win32/GraphicControl.h"
 
 #include "Exception.h"
+#include "ScopedFlag.h"
 
 #include "win32/ScopedSaveDC.h"
 #include "win32/WinControl.h"
@@ -56,14 +57,12 @@ void TGraphicControl::PaintTo(HDC dc, int x, int y) {
     OffsetViewportOrgEx(dc, x, y, nullptr);
     IntersectClipRect(dc, 0, 0, Width(), Height());
     canvas_.SetHandle(dc);
-    painting_ = true;
+    ScopedFlag painting(painting_);
     try {
         Paint();
     } catch (...) {
-        painting_ = false;
         canvas_.SetHandle(nullptr);
         throw;
     }
-    painting_ = false;
     canvas_.SetHandle(nullptr);
 }

@@ -13,9 +13,10 @@
 namespace {
 
 // The library that registers the control's window class; loaded once and
-// kept for the life of the process, like the class itself.
+// kept for the life of the process, like the class itself. Only the system's
+// copy will do: the package folder is no place to take code from.
 void EnsureRichEditClass() {
-    static const ModuleHandle library("riched20.dll");
+    static const ModuleHandle library = ModuleHandle::FromSystemFolder("riched20.dll");
     if (!library) throw Win32Error("Cannot load riched20.dll");
 }
 

@@ -36,8 +36,6 @@ std::string ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Name(const RARHeaderData& h) { return std::string(h.FileName, strnlen(h.FileName, 260)); }
-
 // A fresh, empty folder below the build tree for one test's extraction.
 std::string FreshDir(const std::string& name) {
     std::string dir = "rararc-out/" + name;
@@ -118,12 +116,12 @@ protected:
             Log(s, "comment " + std::to_string(c.Size) + " " + std::string(c.Text));
         };
         rar_->OnListFile = [this](TObject* s, const RARHeaderData& h) {
-            Log(s, "list " + Name(h));
+            Log(s, "list " + EntryName(h));
             headers_.push_back(h);
         };
-        rar_->OnExtracting = [this](TObject* s, const RARHeaderData& h) { Log(s, "extracting " + Name(h)); };
+        rar_->OnExtracting = [this](TObject* s, const RARHeaderData& h) { Log(s, "extracting " + EntryName(h)); };
         rar_->OnExtract = [this](TObject* s, const RARHeaderData& h, bool ok) {
-            Log(s, "extract " + Name(h) + (ok ? " ok" : " failed"));
+            Log(s, "extract " + EntryName(h) + (ok ? " ok" : " failed"));
         };
     }
 
@@ -195,8 +193,8 @@ TEST(RARWalkEnd, EveryEndButTheArchivesOwnIsReported) {
     TRAR* rar = MakeComponent<TRAR>(&owner, api);
     std::vector<std::string> trace;
     rar->OnError = [&](TObject*, int code) { trace.push_back("error " + std::to_string(code)); };
-    rar->OnListFile = [&](TObject*, const RARHeaderData& h) { trace.push_back("list " + Name(h)); };
-    rar->OnExtract = [&](TObject*, const RARHeaderData& h, bool) { trace.push_back("extract " + Name(h)); };
+    rar->OnListFile = [&](TObject*, const RARHeaderData& h) { trace.push_back("list " + EntryName(h)); };
+    rar->OnExtract = [&](TObject*, const RARHeaderData& h, bool) { trace.push_back("extract " + EntryName(h)); };
     rar->ArchiveName = "scripted.rar";
     for (int code : {ERAR_END_ARCHIVE, ERAR_BAD_DATA, ERAR_EREAD, ERAR_UNKNOWN, ERAR_MISSING_PASSWORD,
                      ERAR_BAD_PASSWORD, 99}) {
@@ -233,6 +231,16 @@ TEST(RARFolderEntry, TrustsTheDirectoryAttributeOnlyFromDosAndWindows) {
         h.FileAttr = c.attr;
         EXPECT_EQ(IsFolderEntry(h), c.folder) << c.flags << " " << c.host << " " << std::hex << c.attr;
     }
+}
+
+TEST(RAREntryName, EndsAtTheFirstZeroAndNeverReadsPastTheRecord) {
+    RARHeaderData h{};
+    EXPECT_EQ(EntryName(h), "");
+    std::memcpy(h.FileName, "Docs\\a.txt\0stale", 17);
+    EXPECT_EQ(EntryName(h), "Docs\\a.txt");
+    std::memset(h.FileName, 'x', sizeof h.FileName);
+    h.Flags = 0x41414141;  // the field after it must not leak in as "AAAA"
+    EXPECT_EQ(EntryName(h), std::string(sizeof h.FileName, 'x'));
 }
 
 TEST(RARComponent, StartsEmptyAndCopiesAssignedListsIntoItsOwn) {
@@ -350,7 +358,7 @@ TEST_P(RARTreeTest, ProcessDataCountsEachSelectedEntryFromZero) {
     };
     std::vector<Block> blocks;
     std::string current;
-    rar_->OnExtracting = [&](TObject*, const RARHeaderData& h) { current = Name(h); };
+    rar_->OnExtracting = [&](TObject*, const RARHeaderData& h) { current = EntryName(h); };
     rar_->OnProcessData = [&](TObject* s, unsigned char* addr, int size, int position) {
         EXPECT_EQ(s, rar_);
         EXPECT_NE(addr, nullptr);

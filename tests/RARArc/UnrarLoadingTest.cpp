@@ -3,6 +3,7 @@
 #include "RAR.h"
 
 #include "Exception.h"
+#include "win32/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(UnrarLoading, NamesTheDllAndTheReasonWhenItIsNotTheLibrary) {
 }
 
 TEST(UnrarLoading, FindsTheLibraryBesideTheProgram) {
-    EXPECT_EQ(UnrarLibrary::ProgramFolder(), FullPath("bin") + "\\");
+    EXPECT_EQ(ProgramFolder(), FullPath("bin") + "\\");
     UnrarLibrary lib = UnrarLibrary::BesideProgram();
     EXPECT_NE(lib.Api().SetPassword, nullptr);
 }
@@ -72,7 +73,7 @@ TEST(UnrarLoadingChild, ListArchiveRaisesAndReportsNothing) {
     rar->OnListFile = [&](TObject*, const RARHeaderData&) { ++events; };
     rar->OnError = [&](TObject*, int) { ++events; };
     rar->ArchiveName = archive;
-    std::string folder = UnrarLibrary::ProgramFolder();
+    std::string folder = ProgramFolder();
     try {
         rar->ListArchive();
         ADD_FAILURE() << "loaded a DLL from outside " << folder;

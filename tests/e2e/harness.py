@@ -183,6 +183,14 @@ def window(caption):
     return Window(data) if data else None
 
 
+def sync(caption):
+    """Returns once the program that owns the window has handled the input
+    and messages that reached it so far (a WM_NULL sent to the window comes
+    back): the positive sign to wait for before checking that something
+    did not happen."""
+    assert probe("sync", caption), "no answer from window %r" % caption
+
+
 def wait_window(caption, timeout=20.0):
     return wait_until("window %r" % caption,
                       lambda: (lambda w: w if w and w.data["visible"] else None)(window(caption)),
@@ -284,10 +292,10 @@ def to_image(win, rect, inset=0):
 class Program:
     """A Windows program started under Wine; its exit code once it ended."""
 
-    def __init__(self, exe, cwd=None):
+    def __init__(self, exe, cwd=None, env=None):
         os.makedirs(WORK_DIR, exist_ok=True)
         self.log = open(os.path.join(WORK_DIR, os.path.basename(cwd or BUILD_DIR) + ".wine.log"), "wb")
-        self.process = subprocess.Popen(["wine", exe], cwd=cwd or os.path.dirname(exe), env=wine_env(),
+        self.process = subprocess.Popen(["wine", exe], cwd=cwd or os.path.dirname(exe), env=env or wine_env(),
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
                                         start_new_session=True)
 

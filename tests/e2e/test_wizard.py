@@ -2,7 +2,6 @@
 cancelling with Esc. Screenshots of each page go to the test's artifacts."""
 
 import os
-import time
 import unittest
 
 import harness
@@ -116,7 +115,7 @@ class PageFlowTest(harness.E2ETestCase):
             # Cancel, which holds the focus once Next is disabled.)
             self.assertFalse(enabled(next_), "Next on the last page")
             click(next_)
-            time.sleep(0.5)
+            harness.sync(WIZARD)
             win = wait_page("c")
             self.assertTrue(program.running())
             click(buttons(win)[2])
@@ -148,7 +147,9 @@ class BrowseTest(harness.E2ETestCase):
         self.assertIn("The specified directory does not exist. Create it?", prompt.texts())
         click(prompt.control("&No"))
         wait_no_window("Confirm")
-        self.assertIsNotNone(harness.window(self.DIALOG), "No keeps the dialog open")
+        harness.sync(self.DIALOG)
+        dialog = harness.window(self.DIALOG)
+        self.assertTrue(dialog and dialog.data["visible"], "No keeps the dialog open")
 
         click(wait_window(self.DIALOG).control("OK"))
         click(wait_window("Confirm").control("&Yes"))
@@ -163,6 +164,7 @@ class BrowseTest(harness.E2ETestCase):
         self.assertEqual(dialog.control(cls="Edit")["text"], PROGRAM_FILES)
         key(self.DIALOG, "Escape")
         wait_no_window(self.DIALOG)
+        harness.sync(WIZARD)
         self.assertEqual(harness.window(WIZARD).control(cls="Edit")["text"], chosen)
 
         # A start text naming a file, not a folder, starts at Program Files too.

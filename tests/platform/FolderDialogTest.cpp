@@ -58,6 +58,17 @@ bool WaitGone(HWND window, int ms = 10000) {
     return false;
 }
 
+// Returns once the dialog's thread has handled everything sent or posted to
+// it before: a positive sign to wait for before checking that something did
+// not happen.
+bool RoundTrip(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+}
+
+// Open and shown: EndDialog hides a dialog before it is destroyed.
+bool Showing(HWND dialog) { return IsWindow(dialog) && IsWindowVisible(dialog); }
+
 std::string Text(HWND window) {
     char buffer[1024] = {};
     SendMessageA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
@@ -144,8 +155,8 @@ TEST_F(FolderDialogTest, MissingFolderAsksAndNoKeepsTheDialogOpen) {
         log.push_back(Text(GetDlgItem(box, 0xFFFF)));
         PostMessageA(box, WM_COMMAND, IDNO, 0);
         if (!WaitGone(box)) return log.push_back("prompt stayed");
-        Sleep(100);
-        log.push_back(IsWindow(dialog) ? "open after No" : "closed after No");
+        RoundTrip(dialog);
+        log.push_back(Showing(dialog) ? "open after No" : "closed after No");
 
         Click(Control(dialog, "OK"));
         box = WaitFor("Confirm");
@@ -186,7 +197,7 @@ TEST_F(FolderDialogTest, ListNavigatesAndExistingFolderClosesWithoutPrompt) {
         // A relative name is taken inside the listed folder.
         Type(EditOf(dialog), "..\\Alpha");
         Click(Control(dialog, "OK"));
-        if (WaitFor("Confirm", 500)) log.push_back("prompt for an existing folder");
+        if (!WaitGone(dialog)) log.push_back(WaitFor("Confirm", 0) ? "prompt for an existing folder" : "still open");
     });
     EXPECT_EQ(s.log, std::vector<std::string>{root_ + "\\beta"});
     EXPECT_TRUE(s.result);
@@ -204,7 +215,8 @@ TEST_F(FolderDialogTest, StartsAtNearestExistingFolderAndRefusesAFile) {
         if (!box) return log.push_back("no refusal");
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         WaitGone(box);
-        log.push_back(IsWindow(dialog) ? "open" : "closed");
+        RoundTrip(dialog);
+        log.push_back(Showing(dialog) ? "open" : "closed");
         Click(Control(dialog, "Cancel"));
     });
     EXPECT_EQ(s.log, (std::vector<std::string>{root_ + "\\missing", "open"}));

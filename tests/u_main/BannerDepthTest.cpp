@@ -8,6 +8,7 @@
 // reads the SETUP.INI and SETUP.DAT written beside it.
 #include "InstallForm.h"
 #include "win32/Application.h"
+#include "win32/FileSystem.h"
 
 #include "DibSurface.h"
 
@@ -17,13 +18,6 @@
 #include <string>
 
 namespace {
-
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
 
 int ScreenDepth() {
     HDC screen = GetDC(nullptr);

@@ -4,6 +4,7 @@
 #include "InstallForm.h"
 #include "Settings.h"
 #include "win32/Application.h"
+#include "win32/FileSystem.h"
 
 #include "../support/DialogWatcher.h"
 
@@ -23,13 +24,6 @@ const char kGoodIni[] =
     "[Setup]\r\nAppName=Sample Notes\r\nAppVersion=1.0\r\nFolderName=Sample Notes\r\nMainExe=Sample.exe\r\n";
 const char kRtfNotice[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Read \\b this\\b0  first.\\par}";
 const char kProgramFiles[] = "C:\\Program Files\\";
-
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
 
 struct InstallFormTest : ::testing::Test {
     std::string folder = ProgramFolder();

@@ -8,6 +8,9 @@
 //                              its client area, focus and every control
 //   uiprobe colour <index>     GetSysColor(index) as [red, green, blue], the
 //                              colour the session's programs draw with now
+//   uiprobe sync <caption>     returns once the window's thread has handled
+//                              a sent WM_NULL, that is, the input and
+//                              messages that reached it before; prints true
 // Exit code 0 when the window was found, 1 when not, 2 on bad usage.
 #include "Json.h"
 
@@ -98,12 +101,20 @@ int main(int argc, char** argv) {
         std::printf("[%d, %d, %d]\n", GetRValue(c), GetGValue(c), GetBValue(c));
         return 0;
     }
-    if (command != "window" || argc != 3) {
-        std::fprintf(stderr, "usage: uiprobe windows | uiprobe window <caption> | uiprobe colour <index>\n");
+    if ((command != "window" && command != "sync") || argc != 3) {
+        std::fprintf(stderr,
+                     "usage: uiprobe windows | uiprobe window <caption> | uiprobe colour <index> | "
+                     "uiprobe sync <caption>\n");
         return 2;
     }
     HWND window = FindWindowA(nullptr, argv[2]);
     if (!window) return 1;
+    if (command == "sync") {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result)) return 1;
+        std::printf("true\n");
+        return 0;
+    }
 
     GUITHREADINFO gui = {};
     gui.cbSize = sizeof gui;
