@@ -113,7 +113,7 @@ def make_package(name, ini=None, dat=None, payload=None, uni=True):
     subprocess.run(
         [os.path.join(SOURCE_DIR, "tools", "make-package"), out, payload_dir,
          source("SETUP.INI", ini, "SETUP.INI"), source("SETUP.DAT", dat, "SETUP.DAT"),
-         os.path.join(BIN_DIR, "placeholder_uninstaller.exe") if uni else "-",
+         os.path.join(BIN_DIR, "eraser.exe") if uni else "-",
          os.path.join(BIN_DIR, "setup.exe"), os.path.join(BIN_DIR, "unrar.dll")],
         check=True, timeout=60)
     return out

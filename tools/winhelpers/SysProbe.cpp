@@ -14,6 +14,14 @@
 //   sysprobe text <height> <bold 0|1> <text>    how the forms' font ("MS Sans
 //                                         Serif") draws the text: rows of '#'
 //                                         (ink) and '.', cropped to the ink
+//   sysprobe run <command line>           starts the command line as it stands
+//                                         (CreateProcess without a program
+//                                         name, as the system's list of
+//                                         installed software does), waits,
+//                                         prints {"exit": code}
+//   sysprobe hold <path>                  opens the file without letting
+//                                         others delete it, prints "held",
+//                                         and keeps it open until stdin ends
 // Exit code 0 on success, 1 when the thing asked for is missing or a call
 // fails, 2 on bad usage.
 #include "Json.h"
@@ -203,6 +211,33 @@ int Text(int height, bool bold, const std::string& text) {
     return bottom >= 0 ? 0 : 1;
 }
 
+int Run(const std::string& commandLine) {
+    std::string line = commandLine;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::printf("{\"exit\": %lu}\n", code);
+    return 0;
+}
+
+int Hold(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    CloseHandle(file);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +248,8 @@ int main(int argc, char** argv) {
     if (command == "deny-subkeys" && argc == 3) return DenySubkeys(argv[2]);
     if (command == "restore-dacl" && argc == 4) return RestoreDacl(argv[2], argv[3]);
     if (command == "text" && argc == 5) return Text(std::atoi(argv[2]), std::atoi(argv[3]) != 0, argv[4]);
+    if (command == "run" && argc == 3) return Run(argv[2]);
+    if (command == "hold" && argc == 3) return Hold(argv[2]);
     std::fprintf(stderr, "usage: see the head of SysProbe.cpp\n");
     return 2;
 }

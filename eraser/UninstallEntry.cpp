@@ -1,0 +1,89 @@
+#include "UninstallEntry.h"
+
+#include "EraserCommandLine.h"
+#include "win32/CodePage.h"
+#include "win32/Win32Error.h"
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// A key opened with the UTF-16 functions (the name may hold any ANSI
+// letter), closed with RegCloseKey.
+class WideKey {
+public:
+    WideKey() = default;
+    WideKey(const WideKey&) = delete;
+    WideKey& operator=(const WideKey&) = delete;
+    ~WideKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    LONG Open(HKEY parent, const std::wstring& name, REGSAM access) {
+        return RegOpenKeyExW(parent, name.c_str(), 0, access, &key_);
+    }
+    HKEY Get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH * 4] = {};
+    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
+    return length == 0 || length >= std::size(buffer) ? std::wstring() : std::wstring(buffer, length);
+}
+
+}  // namespace
+
+UninstallEntryResult RemoveUninstallEntry(const std::string& appName, const std::wstring& logPath,
+                                          std::string& problem) {
+    const std::wstring name = AnsiToWide(appName);
+    // An empty or path-like name would address the list itself or a key
+    // below another entry.
+    if (name.empty() || name.find(L'\\') != std::wstring::npos) {
+        problem = "the name is empty or holds a backslash";
+        return UninstallEntryResult::Failed;
+    }
+
+    WideKey list;
+    LONG result = list.Open(HKEY_LOCAL_MACHINE, kUninstallKey, KEY_ENUMERATE_SUB_KEYS | DELETE);
+    if (result == ERROR_FILE_NOT_FOUND) return UninstallEntryResult::Missing;
+    if (result != ERROR_SUCCESS) {
+        problem = Win32Error::SystemText(result);
+        return UninstallEntryResult::Failed;
+    }
+    {
+        WideKey entry;
+        result = entry.Open(list.Get(), name, KEY_QUERY_VALUE);
+        if (result == ERROR_FILE_NOT_FOUND) return UninstallEntryResult::Missing;
+        if (result != ERROR_SUCCESS) {
+            problem = Win32Error::SystemText(result);
+            return UninstallEntryResult::Failed;
+        }
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExW(entry.Get(), L"UnInstallString", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            return UninstallEntryResult::NotOurs;
+        std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
+        if (RegQueryValueExW(entry.Get(), L"UnInstallString", nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+                             &size) != ERROR_SUCCESS)
+            return UninstallEntryResult::NotOurs;
+        const auto named = LogPathOfUninstallCommand(text.data());
+        const std::wstring ours = FullPath(logPath);
+        if (!named || ours.empty()) return UninstallEntryResult::NotOurs;
+        const std::wstring theirs = FullPath(*named);
+        if (theirs.empty() || CompareStringOrdinal(theirs.c_str(), -1, ours.c_str(), -1, TRUE) != CSTR_EQUAL)
+            return UninstallEntryResult::NotOurs;
+    }
+    result = RegDeleteKeyW(list.Get(), name.c_str());
+    if (result != ERROR_SUCCESS) {
+        problem = Win32Error::SystemText(result);
+        return UninstallEntryResult::Failed;
+    }
+    return UninstallEntryResult::Removed;
+}

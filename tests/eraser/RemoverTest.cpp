@@ -1,0 +1,172 @@
+// The removal on a real folder: what goes, what stays and why, and what a
+// second run does once a file in use has been closed.
+#include "RemovalPlan.h"
+#include "RemovalReport.h"
+#include "Remover.h"
+#include "UninstallEntry.h"
+#include "UninstallLogReader.h"
+#include "win32/CodePage.h"
+#include "win32/KernelHandle.h"
+#include "win32/RegKey.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void Write(const std::wstring& path, const std::string& content) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    ASSERT_TRUE(file);
+    std::fwrite(content.data(), 1, content.size(), file);
+    std::fclose(file);
+}
+
+std::string Read(const std::wstring& path) {
+    std::string bytes;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+class RemoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        root_ = std::wstring(temp) + L"remover test " + std::to_wstring(GetCurrentProcessId());
+        target_ = root_ + L"\\App\\";
+        CreateDirectoryW(root_.c_str(), nullptr);
+        CreateDirectoryW(target_.c_str(), nullptr);
+    }
+    void TearDown() override {
+        std::wstring command = L"cmd /c rmdir /s /q \"" + root_ + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                           &pi)) {
+            WaitForSingleObject(pi.hProcess, 30000);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        }
+    }
+
+    // Installs: makes the files and folders and writes the log naming them.
+    void Install(const std::vector<std::wstring>& folders, const std::vector<std::wstring>& files) {
+        std::string log = "TARGETDIR: " + WideToAnsi(target_) + "\r\nAPPNAME:   Remover Test\r\n";
+        for (const std::wstring& folder : folders) {
+            CreateDirectoryW((target_ + folder).c_str(), nullptr);
+            log += "DIR:       " + WideToAnsi(target_ + folder) + "\r\n";
+        }
+        for (const std::wstring& file : files) {
+            Write(target_ + file, "installed");
+            log += "FIL:       " + WideToAnsi(target_ + file) + "\r\n";
+        }
+        Write(target_ + L"uninstall.uif", log);
+        SetFileAttributesW((target_ + L"uninstall.uif").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    }
+
+    RemovalPlan Plan() {
+        return MakeRemovalPlan(ParseUninstallLog(Read(target_ + L"uninstall.uif")), target_ + L"uninstall.uif", SystemFolders{});
+    }
+
+    std::wstring root_, target_;
+};
+
+TEST_F(RemoverTest, RemovesWhatIsListedAndKeepsTheUsersFilesWithTheirFolders) {
+    // Parents listed before their children, as archives list them.
+    Install({L"data", L"data\\notes", L"docs"}, {L"app.exe", L"data\\notes\\todo.txt", L"docs\\guide.txt"});
+    SetFileAttributesW((target_ + L"docs\\guide.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    Write(target_ + L"data\\notes\\mine.txt", "the user's");
+    SetFileAttributesW((target_ + L"data\\notes\\mine.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    const RemovalPlan plan = Plan();
+    std::vector<int> steps;
+    const RemovalOutcome outcome = Remover(plan, [&](int done, int total, const std::wstring&) {
+                                       steps.push_back(done);
+                                       EXPECT_EQ(total, 9);
+                                   }).Run();
+
+    for (const wchar_t* gone : {L"app.exe", L"docs\\guide.txt", L"docs", L"uninstall.uif"})
+        EXPECT_FALSE(Exists(target_ + gone)) << gone;
+    EXPECT_TRUE(Exists(target_ + L"data\\notes\\mine.txt"));
+    EXPECT_EQ(GetFileAttributesW((target_ + L"data\\notes\\mine.txt").c_str()) & FILE_ATTRIBUTE_READONLY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(outcome.left.empty());
+    std::vector<std::wstring> kept;
+    for (const LeftItem& item : outcome.kept) kept.push_back(item.path);
+    EXPECT_EQ(kept, (std::vector<std::wstring>{target_ + L"data\\notes", target_ + L"data", target_}));
+    EXPECT_TRUE(outcome.logRemoved);
+    EXPECT_EQ(ExitCodeOf(plan, outcome), kExitPartly);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    const std::wstring summary = SummaryText(plan, outcome);
+    EXPECT_NE(summary.find(L"Kept:\r\n    " + target_ + L"data\\notes (holds files that were not installed with it)"),
+              std::wstring::npos);
+}
+
+TEST_F(RemoverTest, AFileInUseKeepsTheLogUntilASecondRun) {
+    Install({L"bin"}, {L"bin\\tool.dll", L"readme.txt"});
+    const RemovalPlan plan = Plan();
+    {
+        KernelHandle held(CreateFileW((target_ + L"bin\\tool.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        const RemovalOutcome first = Remover(plan, nullptr).Run();
+        ASSERT_EQ(first.left.size(), 1u);
+        EXPECT_EQ(first.left[0].path, target_ + L"bin\\tool.dll");
+        EXPECT_EQ(first.left[0].reason, "in use");
+        EXPECT_FALSE(Exists(target_ + L"readme.txt"));
+        EXPECT_TRUE(Exists(target_ + L"uninstall.uif"));
+        EXPECT_FALSE(first.logRemoved);
+        EXPECT_EQ(ExitCodeOf(plan, first), kExitRunAgain);
+        EXPECT_NE(SummaryText(plan, first).find(target_ + L"bin\\tool.dll: in use"), std::wstring::npos);
+    }
+    const RemovalPlan again = Plan();
+    const RemovalOutcome second = Remover(again, nullptr).Run();
+    EXPECT_TRUE(second.left.empty());
+    EXPECT_TRUE(second.kept.empty());
+    EXPECT_FALSE(Exists(root_ + L"\\App"));
+    EXPECT_EQ(ExitCodeOf(again, second), kExitRemoved);
+}
+
+TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
+    const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Remover Test Entry";
+    const std::wstring log = target_ + L"uninstall.uif";
+    const struct {
+        std::string command;
+        UninstallEntryResult result;
+    } cases[] = {
+        {"C:\\windows\\eraser.exe KILL " + WideToAnsi(log), UninstallEntryResult::Removed},
+        {"C:\\windows\\eraser.exe KILL " + WideToAnsi(CharUpperW(&std::wstring(log)[0])),
+         UninstallEntryResult::Removed},
+        {"C:\\windows\\eraser.exe KILL C:\\Program Files\\Other\\uninstall.uif", UninstallEntryResult::NotOurs},
+        {"C:\\windows\\other.exe /x", UninstallEntryResult::NotOurs},
+    };
+    for (const auto& c : cases) {
+        RegKey entry;
+        ASSERT_EQ(entry.Create(HKEY_LOCAL_MACHINE, key, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        RegSetValueExA(entry.Get(), "UnInstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.command.c_str()),
+                       static_cast<DWORD>(c.command.size() + 1));
+        entry.Close();
+        std::string problem;
+        EXPECT_EQ(RemoveUninstallEntry("Remover Test Entry", log, problem), c.result) << c.command;
+        const bool stays = entry.Open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE) == ERROR_SUCCESS;
+        EXPECT_EQ(stays, c.result != UninstallEntryResult::Removed) << c.command;
+        entry.Close();
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+    }
+    std::string problem;
+    EXPECT_EQ(RemoveUninstallEntry("Remover Test Entry", log, problem), UninstallEntryResult::Missing);
+}
+
+}  // namespace
