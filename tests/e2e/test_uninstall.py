@@ -145,7 +145,9 @@ def crafted_log(target, lines, app="E2E Crafted"):
 
 class CraftedLogTest(UninstallTestCase):
     def setUp(self):
-        shutil.rmtree(harness.prefix_path(CRAFTED), ignore_errors=True)
+        # An install test of the same name may have registered itself; its
+        # entry would name another log.
+        forget("E2E Crafted", CRAFTED)
         # The installs put it there; this test must not depend on them.
         shutil.copy(os.path.join(harness.BIN_DIR, "eraser.exe"), harness.prefix_path(ERASER))
         other_drive = os.path.join(harness.WORK_DIR, "crafted-canary.txt")
