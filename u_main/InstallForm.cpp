@@ -85,6 +85,26 @@ void TInstallForm::ReadInstallLayout() {
         c.SetPages({"a", "b", "c"});
         c.OnPageChanged = TNotifyEvent(this, &TInstallForm::Notebook1PageChanged);
     });
+    VegaCaption1 = Place<TVegaCaption>("VegaCaption1", nullptr, [](TVegaCaption& c) {
+        c.SetActiveBeginColor(clBlue);
+        c.SetActiveEndColor(clBlack);
+        c.SetActiveFontColor(clWhite);
+        c.SetInactiveBeginColor(clGray);
+        c.SetInactiveEndColor(clSilver);
+        c.SetInactiveFontColor(clSilver);
+        c.ApplicationNameFont().SetName("MS Sans Serif");
+        c.ApplicationNameFont().SetHeight(11);
+        c.ApplicationNameFont().SetStyle(fsBold);
+        c.ApplicationNameFont().SetColor(clWindowText);
+        c.CaptionFont().SetName("MS Sans Serif");
+        c.CaptionFont().SetHeight(11);
+        c.CaptionFont().SetStyle(0);
+        c.CaptionFont().SetColor(clBlack);
+        c.SetNumColors(64);
+        c.SetAutoSize(false);
+        c.SetAutoDisable(false);
+        c.SetEnableCustomButton(false);
+    });
     Button1 = Place<TButton>("Button1", this, [this](TButton& c) {
         c.SetBounds(8, 216, 75, 25);
         c.SetCaption("Cancel");
@@ -227,6 +247,7 @@ void TInstallForm::FormCreate(TObject*) {
         AppVersion = FIni->ReadString("Setup", "AppVersion", "");
         FolderName = FIni->ReadString("Setup", "FolderName", "");
         MainExe = FIni->ReadString("Setup", "MainExe", "");
+        VegaCaption1->SetApplicationName(ApplicationNameText());
         std::string destination;
         GetProgramFilesDir(destination);
         DestEdit->SetText(destination + FolderName);

@@ -9,6 +9,7 @@
 #include "NetGradient.h"
 #include "RAR.h"
 #include "UninstallLog.h"
+#include "VegaCaption.h"
 #include "win32/Bevel.h"
 #include "win32/Button.h"
 #include "win32/CheckBox.h"
@@ -32,6 +33,7 @@ public:
     // Layout components; the form owns them all.
     TRAR* RAR1 = nullptr;
     TNotebook* Notebook1 = nullptr;
+    TVegaCaption* VegaCaption1 = nullptr;
     TRichEdit* RichEdit1 = nullptr;
     TEdit* DestEdit = nullptr;
     TSpeedButton* SpeedButton1 = nullptr;

@@ -70,6 +70,21 @@ std::string TApplication::TitleFromFileName(const std::string& path) {
     return name;
 }
 
+namespace {
+
+BOOL CALLBACK TakeFirstIcon(HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) {
+    *reinterpret_cast<HICON*>(found) = LoadIconA(module, name);
+    return FALSE;
+}
+
+}  // namespace
+
+HICON TApplication::Icon() const {
+    HICON icon = nullptr;
+    EnumResourceNamesA(GetModuleHandleA(nullptr), RT_GROUP_ICON, &TakeFirstIcon, reinterpret_cast<LONG_PTR>(&icon));
+    return icon;
+}
+
 std::string TApplication::Title() const {
     // Asked for while an error is being shown: a failure here gives an
     // untitled box rather than a second error.

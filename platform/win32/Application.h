@@ -48,6 +48,10 @@ public:
     std::string Title() const;
     static std::string TitleFromFileName(const std::string& path);
 
+    // The program's own icon: the first icon of its resources, or nullptr
+    // when it has none. Shared with the system, never destroyed.
+    HICON Icon() const;
+
     // The standard error box: the application's title, a stop icon, OK, and
     // the message (see ErrorBoxText).
     void ShowException(const std::exception& e);

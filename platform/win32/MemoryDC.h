@@ -10,6 +10,8 @@
 class MemoryDC {
 public:
     MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
+    // Compatible with `dc` instead (a window DC gives the window's format).
+    explicit MemoryDC(HDC dc) : dc_(CreateCompatibleDC(dc)) {}
     ~MemoryDC() {
         if (dc_) DeleteDC(dc_);
     }

@@ -16,11 +16,13 @@ namespace {
 const char kObjectProperty[] = "TWinControl.Object";
 const char kOwnClassName[] = "TWinControl";
 
-const char* OwnWindowClass() {
+}  // namespace
+
+const char* TWinControl::OwnWindowClass() {
     static const bool registered = [] {
         WNDCLASSA wc{};
         wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpfnWndProc = &TWinControl::InitialWndProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kOwnClassName;
@@ -29,6 +31,8 @@ const char* OwnWindowClass() {
     if (!registered) throw Win32Error("RegisterClass");
     return kOwnClassName;
 }
+
+namespace {
 
 bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
 bool IsButtonDown(UINT msg) {
@@ -79,17 +83,37 @@ void TWinControl::CreateHandle() {
     DWORD style = params.Style;
     if (visible_) style |= WS_VISIBLE;
     if (!enabled_) style |= WS_DISABLED;
+    // A window of our own class binds itself to this object at WM_NCCREATE
+    // (InitialWndProc), so the object sees its creation messages too; a
+    // window of a system class can only be subclassed once it exists.
     HWND window = CreateWindowExA(params.ExStyle, className, text_.c_str(), style, left_, top_, width_, height_,
-                                  params.ParentWindow, nullptr, GetModuleHandleA(nullptr), nullptr);
+                                  params.ParentWindow, nullptr, GetModuleHandleA(nullptr), ownClass_ ? this : nullptr);
     if (!window) throw Win32Error(std::string("Cannot create window of class ") + className);
-    handle_ = window;
-    SetPropA(window, kObjectProperty, this);
-    defaultProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::StandardWndProc)));
+    if (handle_ != window) Bind(window);
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
     HandleCreated();
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c)) w->CreateHandle();
+}
+
+void TWinControl::Bind(HWND window) {
+    handle_ = window;
+    SetPropA(window, kObjectProperty, this);
+    defaultProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::StandardWndProc)));
+    if (defaultProc_ == &TWinControl::InitialWndProc) defaultProc_ = DefWindowProcA;
+}
+
+LRESULT CALLBACK TWinControl::InitialWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Only WM_GETMINMAXINFO comes before WM_NCCREATE; it gets the default.
+    if (msg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (auto* self = static_cast<TWinControl*>(create->lpCreateParams); self && !self->handle_) {
+            self->Bind(window);
+            return StandardWndProc(window, msg, wParam, lParam);
+        }
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK TWinControl::StandardWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -186,20 +210,22 @@ void TWinControl::WndProc(TMessage& m) {
 }
 
 bool TWinControl::RouteMouse(TMessage& m) {
-    POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
     TControl* target = captureControl_;
-    if (!target) {
-        target = ControlAtPos(p);
-        if (!target) return false;
-        if (IsButtonDown(m.Msg) && target->CapturesMouse()) SetCaptureControl(target);
-    }
+    if (!target) target = ControlAtPos(POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
+    if (!target) return false;
+    DeliverMouse(target, m);
+    return true;
+}
+
+void TWinControl::DeliverMouse(TControl* control, TMessage& m) {
+    if (!captureControl_ && IsButtonDown(m.Msg) && control->CapturesMouse()) SetCaptureControl(control);
     // The last release ends the capture before the control hears of it: its
     // click may open a modal dialog or fail, and neither may find the mouse
     // still captured for it.
-    if (IsButtonUp(m.Msg) && captureControl_ == target && !(m.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+    if (IsButtonUp(m.Msg) && captureControl_ == control && !(m.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
         SetCaptureControl(nullptr);
-    target->Perform(m.Msg, m.WParam, MAKELPARAM(p.x - target->Left(), p.y - target->Top()));
-    return true;
+    const int x = GET_X_LPARAM(m.LParam) - control->Left(), y = GET_Y_LPARAM(m.LParam) - control->Top();
+    m.Result = control->Perform(m.Msg, m.WParam, MAKELPARAM(x, y));
 }
 
 void TWinControl::SetCaptureControl(TControl* control) {

@@ -4,8 +4,11 @@
 // a TWinControl makes, whether of our own class or a system class, is
 // subclassed with one procedure that hands each message to the control's
 // WindowProc hook; what the control does not handle goes on to the
-// procedure the window had before (DefaultHandler). Exceptions never cross
-// that procedure: they go to the application's standard error box.
+// procedure the window had before (DefaultHandler). A window of our own
+// class is bound to its object from WM_NCCREATE on, so the object sees its
+// creation messages; a system-class window from the moment it exists.
+// Exceptions never cross that procedure: they go to the application's
+// standard error box.
 //
 // A windowed control is also the parent of other controls: it reflects
 // WM_COMMAND and WM_NOTIFY of child windows back to the child's object,
@@ -60,6 +63,12 @@ public:
 
     // The window-less child at a point of the client area (topmost first).
     TControl* ControlAtPos(POINT point, bool allowDisabled = false) const;
+    // Hands a client-area mouse message (position in this window's client
+    // coordinates) to the window-less `control`, as if the mouse were over
+    // it: a press of a control that captures the mouse makes this window
+    // capture it for that control until the release. This is how a control
+    // whose place is not a framework rectangle gets its input.
+    void DeliverMouse(TControl* control, TMessage& message);
     // Mouse messages of this window go to `control` until it is released
     // (nullptr) or the mouse capture is lost.
     void SetCaptureControl(TControl* control);
@@ -116,7 +125,10 @@ protected:
 
 private:
     friend class TControl;
+    static const char* OwnWindowClass();
+    static LRESULT CALLBACK InitialWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK StandardWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    void Bind(HWND window);
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void HandleDestroyed();

@@ -151,3 +151,81 @@ def text_width(shot, win, place):
     x0, y0 = _origin(win, place)
     text = _ink(shot, x0 + EDGE, y0 + EDGE, place[2] - 2 * EDGE, place[3] - 2 * EDGE, colour(COLOR_WINDOWTEXT))
     return max(x for x, _ in text) - min(x for x, _ in text) + 1 if text else 0
+
+
+# System metric indices (GetSystemMetrics).
+SM_CYCAPTION, SM_CXDLGFRAME, SM_CYDLGFRAME, SM_CXSIZE, SM_CYSIZE = 4, 7, 8, 30, 31
+COLOR_BTNTEXT = 18
+CAPTION_BANDS = 64
+ACTIVE_BAR = ((0, 0, 255), (0, 0, 0), (255, 255, 255))           # clBlue to clBlack, clWhite text
+INACTIVE_BAR = ((128, 128, 128), (192, 192, 192), (192, 192, 192))  # clGray to clSilver, clSilver text
+
+
+def metric(index):
+    value = harness.probe("metric", str(index))
+    assert value is not None, "uiprobe metric %d failed" % index
+    return value
+
+
+def check_title_bar(shot, win, active, min_text_width=100):
+    """The wizard's own title bar (a dialog frame): 64 bands over the bar
+    from the frame inwards, one line less than the system's caption; the
+    application name and the caption text in one colour from the text
+    area's left edge; the close button drawn at the right, 2 pixels from
+    the frame; nothing else on the bar. Bar and screenshot are in window
+    coordinates."""
+    problems = []
+    begin, end, ink = ACTIVE_BAR if active else INACTIVE_BAR
+    fx, fy = metric(SM_CXDLGFRAME), metric(SM_CYDLGFRAME)
+    cx, cy = metric(SM_CXSIZE), metric(SM_CYSIZE)
+    width = win.rect[2] - win.rect[0]
+    left, top, right, bottom = fx, fy, width - fx, fy + metric(SM_CYCAPTION) - 1
+    if win.client[1] - win.rect[1] < bottom:
+        problems.append("title bar reaches into the client area")
+    bands = band_colours(right - left, CAPTION_BANDS, begin, end)
+    band = lambda x: bands[x - left]
+
+    close_left, close_top = right - (cx - 2) - 2, top + 2
+    close = (close_left, close_top, close_left + cx - 2, close_top + cy - 4)
+    inside_close = lambda x, y: close[0] <= x < close[2] and close[1] <= y < close[3]
+    text = (left + 2, top + 2, close_left - 2, bottom - 2)
+    stray, letters = [], []
+    for y in range(top, bottom):
+        for x in range(left, right):
+            if inside_close(x, y):
+                continue
+            p = shot.pixel(x, y)
+            in_text = text[0] <= x < text[2] and text[1] <= y < text[3]
+            if p == band(x):
+                continue
+            if in_text and p == ink:
+                letters.append((x, y))
+            else:
+                stray.append((x, y))
+    if stray:
+        x, y = stray[0]
+        problems.append("title bar: %d pixels neither band nor text, first (%d, %d) = %s, band %s"
+                        % (len(stray), x, y, shot.pixel(x, y), band(x)))
+    if len(letters) < 100:
+        problems.append("title bar: text missing (%d ink pixels)" % len(letters))
+    else:
+        first, last = min(x for x, _ in letters), max(x for x, _ in letters)
+        if not text[0] <= first <= text[0] + 1:
+            problems.append("title bar: text starts at x %d, not %d" % (first, text[0]))
+        if last - first + 1 < min_text_width:
+            problems.append("title bar: text only %d pixels wide" % (last - first + 1))
+
+    # The close button: the system's caption-button face with a dark symbol,
+    # framed by bands on both sides.
+    face, symbol = colour(COLOR_BTNFACE), colour(COLOR_BTNTEXT)
+    area = [shot.pixel(x, y) for y in range(close[1], close[3]) for x in range(close[0], close[2])]
+    if area.count(face) < len(area) // 3 or area.count(symbol) < 8:
+        problems.append("title bar: no close button at %s (%d face, %d symbol pixels of %d)"
+                        % (close, area.count(face), area.count(symbol), len(area)))
+    for x in (close[0] - 1, close[2]):
+        for y in range(close[1], close[3]):
+            if x < right and shot.pixel(x, y) != band(x):
+                problems.append("title bar: (%d, %d) beside the close button is %s, not band %s"
+                                % (x, y, shot.pixel(x, y), band(x)))
+                break
+    return problems

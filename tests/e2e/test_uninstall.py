@@ -145,8 +145,8 @@ def crafted_log(target, lines, app="E2E Crafted"):
 
 class CraftedLogTest(UninstallTestCase):
     def setUp(self):
-        # An install test of the same name may have registered itself; its
-        # entry would name another log.
+        # The install tests register an application of the same name in the
+        # shared prefix; its entry would belong to "another installation".
         forget("E2E Crafted", CRAFTED)
         # The installs put it there; this test must not depend on them.
         shutil.copy(os.path.join(harness.BIN_DIR, "eraser.exe"), harness.prefix_path(ERASER))

@@ -14,7 +14,7 @@ import sys
 import harness
 from harness import WIZARD, click, key, wait_window, wait_no_window
 from uninstaller import BOX, Uninstaller, answer, wait_box
-from wizard import buttons, click_browse, wait_page
+from wizard import buttons, click_browse, wait_page, wait_ready
 
 UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 
@@ -54,7 +54,8 @@ def main(package, screens):
     os.makedirs(screens, exist_ok=True)
     program = harness.Program(os.path.join(package, "setup.exe"), cwd=package)
     try:
-        win = wait_window(WIZARD, timeout=30)
+        # Once the form has placed its buttons and focused Next.
+        win = wait_ready(timeout=30)
         harness.screenshot(WIZARD, os.path.join(screens, "page-a.png"))
 
         click(buttons(win)[1])

@@ -7,12 +7,15 @@
 #include "win32/Label.h"
 #include "win32/Notebook.h"
 #include "win32/RichEdit.h"
+#include "win32/WindowSubclass.h"
 
 #include "../support/DialogWatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,55 @@ TEST_F(FormTest, WindowProcedureCanBeSubclassedAndCloseEndsTheApplication) {
     EXPECT_TRUE(application.Terminated()) << "closing the main form ends the application";
     EXPECT_TRUE(IsWindow(form->Handle()));
     SetWindowLongPtrA(form->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc));
+}
+
+// The creation messages reach the form object, not only the system.
+class TCreationLog : public TForm {
+public:
+    using TForm::TForm;
+    std::vector<UINT> seen;
+    void WndProc(TMessage& m) override {
+        if (m.Msg == WM_NCCREATE || m.Msg == WM_CREATE || m.Msg == WM_NCCALCSIZE) seen.push_back(m.Msg);
+        TForm::WndProc(m);
+    }
+};
+
+TEST_F(FormTest, FormSeesItsOwnCreationMessages) {
+    auto* form = MakeComponent<TCreationLog>(&application);
+    form->SetCaption("Created");
+    HWND window = form->Handle();
+    ASSERT_GE(form->seen.size(), 3u);
+    EXPECT_EQ(form->seen[0], static_cast<UINT>(WM_NCCREATE));
+    EXPECT_NE(std::find(form->seen.begin(), form->seen.end(), static_cast<UINT>(WM_CREATE)), form->seen.end());
+    EXPECT_EQ(DialogWatcher::WindowText(window), "Created") << "the default processing of WM_NCCREATE ran";
+}
+
+// Two subclasses of ours on one window, removed in the order they came:
+// messages keep passing through what is left, and the window ends with the
+// procedure it had.
+TEST_F(FormTest, SubclassesComeOffInAnyOrderAndPutBackTheirProcedure) {
+    auto* form = application.CreateForm<TProbeForm>();
+    HWND window = form->Handle();
+    const LONG_PTR original = GetWindowLongPtrA(window, GWLP_WNDPROC);
+    std::vector<std::string> order;
+    std::unique_ptr<WindowSubclass> lower, upper;
+    lower = std::make_unique<WindowSubclass>(window, TWndMethod([&](TMessage& m) {
+        if (m.Msg == WM_NULL) order.push_back("lower");
+        lower->CallPrevious(m);
+    }));
+    upper = std::make_unique<WindowSubclass>(window, TWndMethod([&](TMessage& m) {
+        if (m.Msg == WM_NULL) order.push_back("upper");
+        upper->CallPrevious(m);
+    }));
+    SendMessageA(window, WM_NULL, 0, 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"upper", "lower"}));
+    lower.reset();
+    order.clear();
+    SendMessageA(window, WM_NULL, 0, 0);
+    EXPECT_EQ(order, std::vector<std::string>{"upper"});
+    EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 5) << "the form's own procedure still answers";
+    upper.reset();
+    EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), original);
 }
 
 TEST_F(FormTest, ExceptionInAHandlerIsShownAndTheLoopGoesOn) {

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr COLORREF kMarker = RGB(0x12, 0x34, 0x56);
@@ -164,6 +167,50 @@ TEST_F(GraphicControlTest, SpeedButtonClicksOnAReleaseOverItself) {
     send(WM_LBUTTONDOWN, 15, 15, MK_LBUTTON);
     send(WM_LBUTTONUP, 15, 15, 0);
     EXPECT_EQ(button->clicks, 1) << "right button, or a disabled button";
+}
+
+// A control whose place is not a framework rectangle: it records the mouse
+// messages it gets.
+class TMouseLog : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    std::vector<std::string> log;
+    int paints = 0;
+
+protected:
+    void Paint() override { ++paints; }
+    void MouseDown(TMouseButton b, TShiftState, int, int) override { log.push_back("down " + std::to_string(b)); }
+    void MouseMove(TShiftState, int x, int y) override { log.push_back("move"); }
+    void MouseUp(TMouseButton b, TShiftState, int, int) override { log.push_back("up " + std::to_string(b)); }
+};
+
+TEST_F(GraphicControlTest, AControlWithoutBoundsGetsOnlyWhatIsDeliveredAndTheCapturedRest) {
+    THostWindow host(&owner, 100, 50, clWhite);
+    auto* control = MakeComponent<TMouseLog>(&owner);
+    control->SetBounds(0, 0, 0, 0);
+    control->SetParent(&host);
+    HWND window = host.Handle();
+    auto send = [&](UINT msg, int x, int y, WPARAM keys) { SendMessageA(window, msg, keys, MAKELPARAM(x, y)); };
+
+    // Never hit by position, never painted.
+    send(WM_LBUTTONDOWN, 0, 0, MK_LBUTTON);
+    send(WM_LBUTTONUP, 0, 0, 0);
+    host.Invalidate();
+    host.Update();
+    EXPECT_TRUE(control->log.empty());
+    EXPECT_EQ(control->paints, 0);
+
+    // A delivered press captures the mouse for it: the moves and the
+    // release reach it wherever they are.
+    TMessage press{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 30), 0};
+    host.DeliverMouse(control, press);
+    EXPECT_EQ(GetCapture(), window);
+    EXPECT_EQ(host.CaptureControl(), control);
+    send(WM_MOUSEMOVE, 90, 45, MK_LBUTTON);
+    send(WM_LBUTTONUP, 90, 45, 0);
+    EXPECT_EQ(control->log, (std::vector<std::string>{"down 0", "move", "up 0"}));
+    EXPECT_NE(GetCapture(), window);
+    EXPECT_EQ(host.CaptureControl(), nullptr);
 }
 
 TEST_F(GraphicControlTest, AClickThatFailsIsShownAndLeavesNoMouseCapture) {

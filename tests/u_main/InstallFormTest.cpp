@@ -115,6 +115,35 @@ TEST_F(InstallFormTest, LayoutIsTheStoredOne) {
     }
     EXPECT_EQ(form->Label1->Height(), 13);
 
+    // The caption bar: its stored values, the window's own text untouched.
+    TVegaCaption& bar = *form->VegaCaption1;
+    EXPECT_EQ(bar.Owner(), form);
+    EXPECT_EQ(bar.ActiveBeginColor(), clBlue);
+    EXPECT_EQ(bar.ActiveEndColor(), clBlack);
+    EXPECT_EQ(bar.ActiveFontColor(), clWhite);
+    EXPECT_EQ(bar.InactiveBeginColor(), clGray);
+    EXPECT_EQ(bar.InactiveEndColor(), clSilver);
+    EXPECT_EQ(bar.InactiveFontColor(), clSilver);
+    EXPECT_EQ(bar.NumColors(), 64);
+    EXPECT_FALSE(bar.AutoSize());
+    EXPECT_FALSE(bar.AutoDisable());
+    EXPECT_FALSE(bar.EnableCustomButton());
+    const struct {
+        TFont& font;
+        TFontStyles style;
+        TColor colour;
+    } fonts[] = {{bar.ApplicationNameFont(), fsBold, clWindowText}, {bar.CaptionFont(), 0, clBlack}};
+    for (const auto& f : fonts) {
+        EXPECT_EQ(f.font.Name(), "MS Sans Serif");
+        EXPECT_EQ(f.font.Height(), 11);
+        EXPECT_EQ(f.font.Style(), f.style);
+        EXPECT_EQ(f.font.Color(), f.colour);
+    }
+    EXPECT_FALSE(GetWindowLongA(form->Handle(), GWL_STYLE) & WS_SYSMENU);
+    WCHAR own[32] = {};
+    InternalGetWindowText(form->Handle(), own, 32);
+    EXPECT_STREQ(own, L" Installation");
+
     EXPECT_EQ(form->Notebook1->PageCount(), 3);
     EXPECT_EQ(form->Notebook1->Page(0)->Name + form->Notebook1->Page(1)->Name + form->Notebook1->Page(2)->Name, "abc");
     EXPECT_EQ(form->Notebook1->PageIndex(), 0);
@@ -146,6 +175,7 @@ TEST_F(InstallFormTest, StartUpReadsThePackageAndProposesTheDestination) {
     EXPECT_EQ(FolderName, "Sample Notes");
     EXPECT_EQ(MainExe, "Sample.exe");
     EXPECT_EQ(TInstallForm::ApplicationNameText(), "Sample Notes 1.0");
+    EXPECT_EQ(form->VegaCaption1->ApplicationName(), "Sample Notes 1.0");
     EXPECT_EQ(form->DestEdit->Text(), std::string(kProgramFiles) + "Sample Notes");
     EXPECT_EQ(form->RichEdit1->Text().substr(0, 16), "Read this first.");
     EXPECT_TRUE(form->NextButton->Enabled());
@@ -156,6 +186,7 @@ TEST_F(InstallFormTest, StartUpReadsThePackageAndProposesTheDestination) {
 TEST_F(InstallFormTest, EmptyOptionalValuesRaiseNoComplaint) {
     TInstallForm* form = Start("[Setup]\r\nAppName=Notes\r\nAppVersion=\r\nFolderName=\r\n");
     EXPECT_EQ(TInstallForm::ApplicationNameText(), "Notes ");
+    EXPECT_EQ(form->VegaCaption1->ApplicationName(), "Notes ");
     EXPECT_EQ(form->DestEdit->Text(), kProgramFiles);
     EXPECT_EQ(MainExe, "");
     EXPECT_FALSE(application.Terminated());

@@ -11,6 +11,9 @@
 //   uiprobe sync <caption>     returns once the window's thread has handled
 //                              a sent WM_NULL, that is, the input and
 //                              messages that reached it before; prints true
+//   uiprobe metric <index>     GetSystemMetrics(index)
+//   uiprobe popup <x> <y> <ms> shows a small window at (x, y) that takes the
+//                              focus, for <ms> milliseconds
 // Exit code 0 when the window was found, 1 when not, 2 on bad usage.
 #include "Json.h"
 
@@ -101,10 +104,36 @@ int main(int argc, char** argv) {
         std::printf("[%d, %d, %d]\n", GetRValue(c), GetGValue(c), GetBValue(c));
         return 0;
     }
+    if (command == "popup" && argc == 5) {
+        // A small window of its own that takes the focus from whatever had
+        // it, kept for the given time (or until closed).
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = "UiProbePopup";
+        RegisterClassA(&wc);
+        HWND popup = CreateWindowExA(0, wc.lpszClassName, "uiprobe popup", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                     std::atoi(argv[2]), std::atoi(argv[3]), 120, 60, nullptr, nullptr,
+                                     wc.hInstance, nullptr);
+        if (!popup) return 1;
+        SetForegroundWindow(popup);
+        const DWORD end = GetTickCount() + static_cast<DWORD>(std::atoi(argv[4]));
+        while (IsWindow(popup) && static_cast<LONG>(end - GetTickCount()) > 0) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        }
+        return 0;
+    }
+    if (command == "metric" && argc == 3) {
+        std::printf("%d\n", GetSystemMetrics(std::atoi(argv[2])));
+        return 0;
+    }
     if ((command != "window" && command != "sync") || argc != 3) {
         std::fprintf(stderr,
                      "usage: uiprobe windows | uiprobe window <caption> | uiprobe colour <index> | "
-                     "uiprobe sync <caption>\n");
+                     "uiprobe sync <caption> | uiprobe metric <index> | uiprobe popup <x> <y> <ms>\n");
         return 2;
     }
     HWND window = FindWindowA(nullptr, argv[2]);
