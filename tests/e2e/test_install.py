@@ -220,12 +220,17 @@ class InstallTestCase(harness.E2ETestCase):
         return program
 
     def wait_completed(self, timeout=60.0):
-        win = wait_state(lambda w: buttons(w)[1]["text"] == "Finished" and buttons(w)[1]["enabled"],
-                         "the completed run", timeout)
-        back, next_, cancel = buttons(win)
-        self.assertTrue(next_["focused"])
-        self.assertFalse(back["enabled"] or cancel["enabled"])
-        return win
+        """The wizard's window once the run has completed: "Finished" the
+        only enabled button, and focused. One probe does not see the window
+        at one instant: it reads the focus first, then each control, and a
+        control's answer may wait until the run lets messages through, by
+        which time the run may have set "Finished" but not yet its focus.
+        So wait for the whole state; a timeout tells the state last seen."""
+        def completed(w):
+            back, next_, cancel = buttons(w)
+            return (next_["text"], next_["enabled"], next_["focused"], back["enabled"], cancel["enabled"]) \
+                == ("Finished", True, True, False, False)
+        return wait_state(completed, "the completed run: only Finished enabled, and focused", timeout)
 
     def finish(self, program):
         click(buttons(harness.window(WIZARD))[1])
@@ -639,9 +644,10 @@ class CancelTest(InstallTestCase):
 
 class CraftedNamesTest(InstallTestCase):
     def test_nothing_lands_or_is_logged_outside_the_destination(self):
-        app = "E2E Crafted"
-        destination = "C:\\E2E Crafted\\deep\\dest\\"
-        shutil.rmtree(harness.prefix_path("C:\\E2E Crafted"), ignore_errors=True)
+        # Names of its own: the uninstaller's suite crafts logs for "E2E Crafted".
+        app = "E2E Crafted Names"
+        destination = "C:\\E2E Crafted Names\\deep\\dest\\"
+        shutil.rmtree(harness.prefix_path("C:\\E2E Crafted Names"), ignore_errors=True)
         forget(app, destination)
         fixtures = os.path.join(harness.WORK_DIR, "install-crafted-names")
         subprocess.run([os.path.join(harness.SOURCE_DIR, "tests", "fixtures", "make-entry-names-archive"), fixtures],
@@ -667,7 +673,7 @@ class CraftedNamesTest(InstallTestCase):
         outside = [p for p in self.escapes(drive_c) if p not in before
                    and not p.startswith(harness.prefix_path(destination))]
         self.assertEqual(outside, [])
-        self.assertFalse(os.path.exists(harness.prefix_path("C:\\E2E Crafted\\escape4.txt")))
+        self.assertFalse(os.path.exists(harness.prefix_path("C:\\E2E Crafted Names\\escape4.txt")))
 
         # The log names only paths inside the destination, and each of them
         # is what was really written there.

@@ -76,8 +76,11 @@ TEST(EntryStaysInsideTest, AcceptsOnlyNamesStrictlyBelowTheFolder) {
     for (const wchar_t* inside :
          {L"a", L"a\\b", L"a/b", L"a\\.", L".\\a", L"a\\\\b", L"a\\..\\b", L"..hidden", L"a b\\c.txt"})
         EXPECT_TRUE(EntryStaysInside(inside)) << testing::PrintToString(std::wstring(inside));
-    for (const wchar_t* outside : {L"", L".", L"..", L"a\\..", L"a\\..\\..\\b", L"..\\a", L"\\a", L"/a", L"C:\\a",
-                                   L"C:a", L"a:stream", L"...", L"a\\...\\b", L"a\\. \\b", L"a\\ \\b"})
+    // Leaving the folder counts even when later parts go deep again:
+    // "a\..\..\b\c" ends as deep as "a\b", but beside the folder.
+    for (const wchar_t* outside : {L"", L".", L"..", L"a\\..", L"a\\..\\..\\b", L"..\\a", L"a\\..\\..\\b\\c",
+                                   L"..\\a\\b", L"\\a", L"/a", L"C:\\a", L"C:a", L"a:stream", L"...", L"a\\...\\b",
+                                   L"a\\. \\b", L"a\\ \\b"})
         EXPECT_FALSE(EntryStaysInside(outside)) << testing::PrintToString(std::wstring(outside));
 }
 

@@ -89,6 +89,21 @@ TEST_F(UninstallLogTest, ReinstallReplacesTheHiddenLogOfTheFirstRun) {
     EXPECT_EQ(Attributes(log_), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
 }
 
+TEST_F(UninstallLogTest, OpeningClearsEveryAttributeThatBlocksANewLog) {
+    // Windows refuses to create a file anew over a hidden or a system one.
+    for (DWORD left : {DWORD{FILE_ATTRIBUTE_SYSTEM}, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+        std::ofstream(log_, std::ios::binary) << "old log";
+        ASSERT_TRUE(SetFileAttributesA(log_.c_str(), left));
+        ASSERT_EQ(Attributes(log_), left);
+        UninstallLog log;
+        log.Open(dest_);
+        EXPECT_TRUE(log.IsOpen()) << left;
+        EXPECT_EQ(Attributes(log_) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u) << left;
+        log.Close();
+        SetFileAttributesA(log_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 TEST_F(UninstallLogTest, OthersMayReadTheLogWhileItIsOpen) {
     UninstallLog log;
     log.Open(dest_);
