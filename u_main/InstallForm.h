@@ -71,25 +71,39 @@ public:
     // blank.
     static std::string ApplicationNameText();
 
+    // The program's exit code, which tells a caller how the installation
+    // ended. A run that stopped outweighs an archive error, and either
+    // outweighs a cancel.
+    static constexpr int ExitSuccess = 0;       // completed, or never started
+    static constexpr int ExitCancelled = 1;     // Cancel during the run
+    static constexpr int ExitArchiveError = 2;  // the archive reported an error
+    static constexpr int ExitStopped = 3;       // an error stopped the run
+    int ExitCode() const;
+
 private:
     void ReadInstallLayout();
     void RunInstallation();
     void LogDir(const std::string& path);
     void LogFile(const std::string& path);
-    void LogExtractedEntries();
+    void DropMissingEntries();
     void CreateShellIcon();
     void RegisterUninstall();
 
     int FFileCount = 0;
     // The "Current File" gauge's scale for the entry being extracted.
     EntryProgress FEntryProgress;
-    // The listing's log lines for the entries, kept until the extraction
-    // has shown which of them exist.
+    // The listing's log lines for the entries, until the extraction has
+    // shown which of them exist.
     struct EntryLine {
+        std::size_t number;  // in the log
         bool folder;
         std::string path;
     };
     std::vector<EntryLine> FEntryLines;
     UninstallLog FLog;
+    bool FRunStarted = false;
+    bool FRunCompleted = false;
+    bool FArchiveFailed = false;
+    bool FCancelled = false;
     std::unique_ptr<TIniFile> FIni;
 };

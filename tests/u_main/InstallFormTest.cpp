@@ -220,6 +220,17 @@ TEST_F(InstallFormTest, EmptyAppNameEndsTheProgram) {
     ExpectUnreadableConfigurationEndsTheProgram(*this, "[Setup]\r\nAppName=\r\nFolderName=Notes\r\n");
 }
 
+// A configuration that would lead out of the destination or the programs
+// folder, or walk a damaged count of extra files, is no configuration.
+TEST_F(InstallFormTest, FolderNameOutsideItsPlaceEndsTheProgram) {
+    ExpectUnreadableConfigurationEndsTheProgram(*this, "[Setup]\r\nAppName=Notes\r\nFolderName=..\\Notes\r\n");
+}
+
+TEST_F(InstallFormTest, TooManyExtraFilesEndTheProgram) {
+    ExpectUnreadableConfigurationEndsTheProgram(
+        *this, "[Setup]\r\nAppName=Notes\r\nFolderName=Notes\r\n[Uninstall]\r\nfiles=10001\r\n");
+}
+
 TEST_F(InstallFormTest, NoticeAcceptsPlainText) {
     TInstallForm* form = Start(kGoodIni, "Plain notice, {not} RTF");
     EXPECT_EQ(form->RichEdit1->Text().substr(0, 23), "Plain notice, {not} RTF");

@@ -1,13 +1,18 @@
 // The uninstall log as the uninstaller reads it: tags, order, CR LF, the
 // hidden attribute at the end, and a second installation into the same
-// folder, whose new log must replace the hidden one.
+// folder, whose new log must replace the hidden one; and the logs that
+// cannot be written, each an error that names the file and the reason.
 #include "UninstallLog.h"
+
+#include "win32/KernelHandle.h"
+#include "win32/Win32Error.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -104,26 +109,82 @@ TEST_F(UninstallLogTest, OpeningClearsEveryAttributeThatBlocksANewLog) {
     }
 }
 
-TEST_F(UninstallLogTest, OthersMayReadTheLogWhileItIsOpen) {
+TEST_F(UninstallLogTest, FlushPutsTheLinesOnTheDiskWhileOthersMayReadThem) {
     UninstallLog log;
     log.Open(dest_);
     log.WriteTargetDir(dest_);
-    HANDLE reader = CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
-    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    log.Flush();
+    KernelHandle reader(CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(reader.Valid()) << GetLastError();
+    EXPECT_EQ(ReadAll(log_), "TARGETDIR: " + dest_ + "\r\n");
 }
 
-TEST_F(UninstallLogTest, WithoutAFolderTheRunGoesOnAndNothingIsHidden) {
+TEST_F(UninstallLogTest, DroppedLinesLeaveTheFileWithTheRestInOrder) {
     UninstallLog log;
-    const std::string missing = dest_ + "missing\\";
-    log.Open(missing);
-    EXPECT_FALSE(log.IsOpen());
-    log.WriteTargetDir(missing);
-    log.LogFile(missing + "a.txt");
+    log.Open(dest_);
+    log.WriteTargetDir(dest_);
+    log.WriteAppName("Tool");
+    const std::size_t first = log.LineCount();
+    for (const char* name : {"a.txt", "a long name that is gone.txt", "c.txt", "d.txt"}) log.LogFile(dest_ + name);
+    log.Flush();
+    log.Drop({first + 1, first + 3});
+    log.LogFile(dest_ + "e.lnk");
     log.Close();
-    log.Hide();
-    EXPECT_EQ(GetFileAttributesA((missing + "uninstall.uif").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadAll(log_), "TARGETDIR: " + dest_ + "\r\n" + "APPNAME:   Tool\r\n" + "FIL:       " + dest_ +
+                                 "a.txt\r\n" + "FIL:       " + dest_ + "c.txt\r\n" + "FIL:       " + dest_ +
+                                 "e.lnk\r\n");
+}
+
+TEST_F(UninstallLogTest, ALogThatCannotBeCreatedIsAnErrorAndWhatWasThereStays) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> check;
+        std::string folder;
+        DWORD error;
+    };
+    KernelHandle locker;
+    const std::string missing = dest_ + "missing\\";
+    const Case cases[] = {
+        {"no folder", [] {}, [&] { EXPECT_EQ(GetFileAttributesA((missing + "uninstall.uif").c_str()),
+                                             INVALID_FILE_ATTRIBUTES); },
+         missing, ERROR_PATH_NOT_FOUND},
+        {"a folder of that name", [&] { CreateDirectoryA(log_.c_str(), nullptr); },
+         [&] { EXPECT_NE(GetFileAttributesA(log_.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+               RemoveDirectoryA(log_.c_str()); },
+         dest_, ERROR_ACCESS_DENIED},
+        {"a read-only old log",
+         [&] { std::ofstream(log_, std::ios::binary) << "old";
+               SetFileAttributesA(log_.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN); },
+         [&] { EXPECT_EQ(ReadAll(log_), "old");
+               EXPECT_EQ(Attributes(log_), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+               SetFileAttributesA(log_.c_str(), FILE_ATTRIBUTE_NORMAL); },
+         dest_, ERROR_ACCESS_DENIED},
+        {"an old log another program holds",
+         [&] { std::ofstream(log_, std::ios::binary) << "old";
+               locker = KernelHandle(CreateFileA(log_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)); },
+         [&] { locker.Close(); EXPECT_EQ(ReadAll(log_), "old"); },
+         dest_, ERROR_SHARING_VIOLATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        UninstallLog log;
+        try {
+            log.Open(c.folder);
+            ADD_FAILURE() << "opened";
+        } catch (const Win32Error& e) {
+            EXPECT_EQ(e.Code(), c.error);
+            EXPECT_EQ(std::string(e.what()), "Could not write the uninstall log " + c.folder + "uninstall.uif: " +
+                                                 Win32Error::SystemText(c.error));
+        }
+        EXPECT_FALSE(log.IsOpen());
+        log.WriteTargetDir(c.folder);
+        log.Close();
+        log.Hide();
+        c.check();
+    }
 }
 
 }  // namespace
