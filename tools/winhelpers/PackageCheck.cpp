@@ -28,6 +28,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,22 +78,19 @@ struct Entry {
 };
 
 // What the uninstall log will say about the entry the library reports as
-// `stored`: the verdict of the installer's rules and the logged name.
+// `stored`: the installer's verdict and the logged name. The rules of the
+// Windows versions before 11 rename more names ("aux.txt" too); a package
+// is for all of them.
 void JudgeEntry(const std::wstring& stored, Entry& entry) {
-    const std::optional<std::string> ansi = WideToAnsiExact(stored);
-    if (!ansi) {
-        entry.verdict = "NotInCodePage";
-        return;
+    const EntryLogName logged = LoggedEntryName(stored, EntryNameRules{true},
+                                                [](std::wstring_view w) { return WideToAnsiExact(w); });
+    switch (logged.verdict) {
+    case EntryLogVerdict::Logged: entry.verdict = "Logged"; break;
+    case EntryLogVerdict::Outside: entry.verdict = "Outside"; break;
+    case EntryLogVerdict::NotInCodePage: entry.verdict = "NotInCodePage"; break;
+    case EntryLogVerdict::TooLong: entry.verdict = "TooLong"; break;
     }
-    const std::string written = ExtractedEntryName(*ansi);
-    if (!EntryStaysInside(written)) {
-        entry.verdict = "Outside";
-    } else if (written.size() > 259) {
-        entry.verdict = "TooLong";
-    } else {
-        entry.verdict = "Logged";
-        entry.logged = written;
-    }
+    entry.logged = logged.name;
 }
 
 class PackageCheck {
@@ -159,7 +157,7 @@ public:
             const std::string key = "file" + std::to_string(k);
             const std::string name = ini.ReadString("Uninstall", key, "");
             extraFiles_.push_back(name);
-            if (!EntryStaysInside(name))
+            if (!EntryStaysInside(AnsiToWide(name)))
                 Refuse("SETUP.INI", key + " \"" + AnsiToUtf8(name) +
                                         "\" does not name a file inside the installation folder, so the "
                                         "installer would not log it; give a path relative to that folder");
@@ -178,16 +176,17 @@ public:
         rar.OnError = [this](TObject*, int code) {
             Refuse("SETUP.RAR", "cannot be read: " + AnsiToUtf8(TRAR::ErrorText(code)));
         };
-        rar.OnListFile = [this](TObject*, const RARHeaderData& header) {
+        rar.OnListFile = [this, &rar](TObject*, const RARHeaderData& header) {
+            // The library's own UTF-16 name decides, as in the installer's
+            // listing; the record's ANSI name has a best fit for what the
+            // code page lacks.
+            const RARHeaderDataEx& full = *rar.CurrentHeaderEx();
+            const std::wstring name(full.FileNameW, wcsnlen(full.FileNameW, std::size(full.FileNameW)));
             Entry entry;
-            // The archive component hands the name over in ANSI, with a best
-            // fit for what the code page lacks; the library's own UTF-16 name
-            // is what decides.
-            entry.stored = AnsiToUtf8(std::string(header.FileName, strnlen(header.FileName, sizeof header.FileName)));
+            entry.stored = Utf8(name);
             entry.folder = IsFolderEntry(header);
-            entry.size = header.UnpSize;
-            JudgeEntry(AnsiToWide(std::string(header.FileName, strnlen(header.FileName, sizeof header.FileName))),
-                       entry);
+            entry.size = (static_cast<unsigned long long>(full.UnpSizeHigh) << 32) | full.UnpSize;
+            JudgeEntry(name, entry);
             entries_.push_back(entry);
         };
         rar.ListArchive();
