@@ -100,6 +100,7 @@ class CleanPackageTest(InstallTestCase):
         self.assertEqual(shortcut(link)["path"], destination + "bin\\Tool.exe")
         with open(harness.prefix_path(destination + "data\\table.bin"), "rb") as f:
             self.assertEqual(f.read(), files["data/table.bin"])
+        self.assertTrue(os.path.isdir(harness.prefix_path(destination + "data\\empty")))
 
         # The package's SETUP.UNI is the project's uninstaller: the
         # registered command takes everything away again.
@@ -147,7 +148,9 @@ class RefusalTest(unittest.TestCase):
             ("folder-long", TOOL, {"folder": "F" * 230}, None, [],
              "would be refused: The destination folder's path is too long"),
             ("entry-codepage", dict(TOOL, **{"\u65e5\u672c.txt": b"x"}), {}, None, [],
-             "app/\u65e5\u672c.txt: the"),
+             "app/\u65e5\u672c.txt: the file name has letters that the ANSI code page (1252) cannot hold"),
+            ("entry-device", dict(TOOL, **{"docs/aux.txt": b"x"}), {}, None, [],
+             "app/docs/aux.txt: the file would be installed as \"docs\\_aux.txt\""),
         ]
         for name, files, named, notice, options, message in rows:
             with self.subTest(name):
