@@ -241,7 +241,7 @@ private:
                 Refuse("SETUP.RAR", what + " name is longer than the 259 bytes the installer can log; shorten it",
                        e.stored);
             } else if (AnsiToUtf8(e.logged) != e.stored) {
-                Refuse("SETUP.RAR", what + " would be installed as \"" + AnsiToUtf8(e.logged) + "\"; rename it to that",
+                Refuse("SETUP.RAR", what + " would be installed as \"" + AnsiToUtf8(e.logged) + "\"; rename it",
                        e.stored);
             } else if (destination.size() + e.logged.size() > kMaxPathLength) {
                 Refuse("SETUP.RAR",
