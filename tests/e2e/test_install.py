@@ -186,10 +186,11 @@ def clear_destination(win):
 
 
 class InstallTestCase(harness.E2ETestCase):
-    def start_install(self, package, destination=None, icon=True):
+    def start_install(self, package, destination=None, icon=True, run=True):
         """Starts setup.exe, pages to the destination page, types the
         destination (None keeps the proposal), sets the icon box and clicks
-        Next, which starts the run. A program that an earlier case of the
+        Next, which starts the run (run=False leaves that click to the
+        caller, as self.next_button). A program that an earlier case of the
         test left running is ended first: only one instance can run."""
         for earlier in getattr(self, "programs", []):
             earlier.kill()
@@ -217,8 +218,9 @@ class InstallTestCase(harness.E2ETestCase):
             click(win.control("Create Icon in Start Menu"))
             wait_state(lambda w: not w.control("Create Icon in Start Menu")["checked"], "icon box cleared")
         # The button row stays in place on the last page.
-        self.cancel_button = buttons(win)[2]
-        click(buttons(win)[1])
+        self.next_button, self.cancel_button = buttons(win)[1:]
+        if run:
+            click(self.next_button)
         return program
 
     def wait_completed(self, timeout=60.0):
@@ -680,34 +682,63 @@ class ReinstallTest(InstallTestCase):
 
 
 class CancelTest(InstallTestCase):
+    def hold_in_entry(self, package, app, destination, name, content, attempts=3):
+        """Starts the run and stops the program (SIGSTOP) while it writes the
+        entry name (with this content) into destination; returns the held
+        program.
+
+        The entry takes well under a second and begins as soon as Next is
+        handled, so the watch starts before the click is sent and the check
+        that the entry is still unfinished is made again once the program is
+        held. A test process that gets no processor for the whole entry sees
+        it only when it is over; that run is no answer to the question, and
+        a new one is started, as for a dropped key."""
+        target = harness.prefix_path(destination + name)
+        tail = content[-4096:]
+
+        def progress():
+            # None before the entry starts, False while it is under way
+            # (the library may give the file its full size first), True
+            # once its last bytes are written.
+            try:
+                with open(target, "rb") as f:
+                    if os.fstat(f.fileno()).st_size != len(content):
+                        return False
+                    f.seek(-len(tail), os.SEEK_END)
+                    return f.read() == tail
+            except OSError:
+                return None
+
+        for _ in range(attempts):
+            for earlier in getattr(self, "programs", []):
+                earlier.kill()
+            forget(app, destination)
+            program = self.start_install(package, run=False)
+            left, top, right, bottom = self.next_button["rect"]
+            clicking = subprocess.Popen(["xdotool", "mousemove", str((left + right) // 2), str((top + bottom) // 2),
+                                         "click", "1"])
+            try:
+                wait_until("the big entry to start", lambda: progress() is not None, timeout=30, interval=0.002)
+                os.killpg(program.process.pid, signal.SIGSTOP)
+            finally:
+                clicking.wait(10)
+            if progress() is False:
+                return program
+            os.killpg(program.process.pid, signal.SIGCONT)
+        raise AssertionError("the big entry was over before the program could be held, %d times" % attempts)
+
     def test_cancel_during_a_long_entry(self):
         app = "E2E Cancel"
         destination = PROGRAM_FILES + app + "\\"
-        forget(app, destination)
         big = os.urandom(1 << 20) * 96
         payload = {"a-big.bin": big, "b.txt": b"later", "c/": None, "c/d.txt": b"later still"}
         package = self.package(ini=ini(app), payload=payload)
         self.assertEqual(archive_order(package)[0], "a-big.bin")
-        program = self.start_install(package)
-
-        # The library gives a big file its full size before it writes the
-        # data: the entry is under way while the file still ends in zeros.
-        target = harness.prefix_path(destination + "a-big.bin")
-
-        def under_way():
-            try:
-                with open(target, "rb") as f:
-                    f.seek(-4096, os.SEEK_END)
-                    return f.read() == bytes(4096)
-            except OSError:
-                return False
-        harness.wait_until("the big entry to be under way", under_way, timeout=30, interval=0.01)
-        # The entry takes a fraction of a second: the program is held while
-        # the click is queued, so the click lands during that entry whatever
-        # the machine's speed.
-        os.killpg(program.process.pid, signal.SIGSTOP)
+        # Held in the middle of the entry, the program hears the click only
+        # after it goes on: the click lands during that entry whatever the
+        # machine's speed.
+        program = self.hold_in_entry(package, app, destination, "a-big.bin", big)
         try:
-            self.assertTrue(under_way(), "the big entry ended before the program was held")
             click(self.cancel_button)
         finally:
             os.killpg(program.process.pid, signal.SIGCONT)
@@ -715,7 +746,7 @@ class CancelTest(InstallTestCase):
         # The entry in progress completes; no later entry is extracted; the
         # shortcut and the registration still run, and the program ends.
         self.assertEqual(program.wait_exit(60), EXIT_CANCELLED)
-        with open(target, "rb") as f:
+        with open(harness.prefix_path(destination + "a-big.bin"), "rb") as f:
             self.assertTrue(f.read() == big, "the entry in progress was not completed")
         self.assertEqual(sorted(os.listdir(harness.prefix_path(destination))), ["a-big.bin", "uninstall.uif"])
         link = programs_folder() + "\\" + app + ".lnk"
