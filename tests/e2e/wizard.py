@@ -29,7 +29,10 @@ def click_browse(win):
 def describe(win):
     if win is None:
         return "no wizard window"
-    return "page %s, buttons %s" % (page(win), [(b["text"], b["enabled"], b["focused"]) for b in buttons(win)])
+    focused = win.focused()
+    return "page %s, buttons %s, window active %s, focus %s" % (
+        page(win), [(b["text"], b["enabled"], b["focused"]) for b in buttons(win)], win.data["active"],
+        (focused["class"], focused["text"]) if focused else win.data["focus"])
 
 
 def wait_state(condition, what, timeout=10.0):
