@@ -385,8 +385,7 @@ void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
     const std::wstring fileName =
         full ? std::wstring(full->FileNameW, wcsnlen(full->FileNameW, std::size(full->FileNameW)))
              : AnsiToWide(EntryName(ListedFile));
-    const EntryLogName logged =
-        LoggedEntryName(fileName, SystemEntryNameRules(), [](std::wstring_view w) { return WideToAnsiExact(w); });
+    const EntryLogName logged = LoggedEntryName(fileName, SystemEntryNameRules(), WideToAnsiExact);
     if (logged.verdict == EntryLogVerdict::Logged) {
         const bool folder = IsFolderEntry(ListedFile);
         FEntryLines.push_back({FLog.LineCount(), folder, DestDir + logged.name});
