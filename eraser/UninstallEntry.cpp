@@ -1,6 +1,7 @@
 #include "UninstallEntry.h"
 
 #include "EraserCommandLine.h"
+#include "RemovalPlan.h"
 #include "win32/CodePage.h"
 #include "win32/RegKey.h"
 #include "win32/Win32Error.h"
@@ -61,7 +62,7 @@ UninstallEntryResult RemoveUninstallEntry(const std::string& appName, const std:
         if (!named || ours.empty() || named->size() < 3 || (*named)[1] != L':' || (*named)[2] != L'\\')
             return UninstallEntryResult::NotOurs;
         const std::wstring theirs = FullPath(*named);
-        if (theirs.empty() || CompareStringOrdinal(theirs.c_str(), -1, ours.c_str(), -1, TRUE) != CSTR_EQUAL)
+        if (theirs.empty() || !SameText(theirs, ours))
             return UninstallEntryResult::NotOurs;
     }
     result = RegDeleteKeyW(list.Get(), name.c_str());
