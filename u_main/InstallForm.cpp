@@ -12,9 +12,6 @@
 
 #include <windows.h>
 
-#include <cwchar>
-#include <iterator>
-
 namespace {
 
 void ShowCriticalError(const char* text) {
@@ -382,9 +379,7 @@ void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
     // what the log names. The library's own UTF-16 name is the one it
     // writes; the record's ANSI name may hold best-fit letters.
     const RARHeaderDataEx* full = RAR1->CurrentHeaderEx();
-    const std::wstring fileName =
-        full ? std::wstring(full->FileNameW, wcsnlen(full->FileNameW, std::size(full->FileNameW)))
-             : AnsiToWide(EntryName(ListedFile));
+    const std::wstring fileName = full ? EntryNameW(*full) : AnsiToWide(EntryName(ListedFile));
     const EntryLogName logged = LoggedEntryName(fileName, SystemEntryNameRules(), WideToAnsiExact);
     if (logged.verdict == EntryLogVerdict::Logged) {
         const bool folder = IsFolderEntry(ListedFile);
