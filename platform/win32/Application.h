@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 class TForm;
 
@@ -34,6 +35,13 @@ public:
         }
     }
     TForm* MainForm() const { return mainForm_; }
+
+    // The forms that exist, in the order they were made (every form joins
+    // when it is constructed and leaves when it is destroyed).
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TForm* Forms(int index) const { return forms_.at(index); }
+    void AddForm(TForm* form);
+    void RemoveForm(TForm* form);
 
     // Shows the main form and handles messages until Terminate is asked for.
     void Run();
@@ -65,6 +73,7 @@ private:
     bool IsDialogKey(const MSG& msg);
 
     TForm* mainForm_ = nullptr;
+    std::vector<TForm*> forms_;
     bool terminated_ = false;
 };
 
