@@ -700,12 +700,16 @@ void TVegaCaption::NCMouse(TMessage& m) {
             TrackPopupMenuEx(menu, TPM_VERTICAL, x, y, FFormHandle, &params);
             // A press on the icon while the menu was open closed it and
             // waits in the queue: it must not open the menu again. Its
-            // release closes the form when it comes quickly enough.
-            MSG waiting;
-            if (PeekMessageA(&waiting, FFormHandle, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE)) {
+            // release closes the form when it comes quickly enough. Wine
+            // makes that press a double click (it follows the press that
+            // opened the menu): it must not reach the system either, whose
+            // double click on a caption maximises.
+            for (UINT press : {WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}) {
+                MSG waiting;
+                if (!PeekMessageA(&waiting, FFormHandle, press, press, PM_NOREMOVE)) continue;
                 const POINT q = WindowPoint(FFormHandle, waiting.lParam);
-                if (PtInRect(&FIconRect, q))
-                    PeekMessageA(&waiting, FFormHandle, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+                if (PtInRect(&FIconRect, q)) PeekMessageA(&waiting, FFormHandle, press, press, PM_REMOVE);
+                break;
             }
             m.Result = 0;
             return;

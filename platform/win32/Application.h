@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TForm;
@@ -23,10 +24,10 @@ public:
     // Creates a form owned by the application; the first one becomes the
     // main form. An exception out of the form's construction is shown in
     // the standard error box and yields nullptr.
-    template <class T>
-    T* CreateForm() {
+    template <class T, class... Args>
+    T* CreateForm(Args&&... args) {
         try {
-            T* form = MakeComponent<T>(this);
+            T* form = MakeComponent<T>(this, std::forward<Args>(args)...);
             if (!mainForm_) mainForm_ = form;
             return form;
         } catch (const std::exception& e) {
