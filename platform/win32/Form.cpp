@@ -96,6 +96,8 @@ void TForm::MakeCreateParams(CreateParams& params) {
         // The system's MDI client makes the window an MDI child; it takes
         // the caption and frame of an overlapped window.
         style = (style & ~WS_POPUP) | WS_CHILD;
+        if (windowState_ == wsMaximized) style |= WS_MAXIMIZE;
+        if (windowState_ == wsMinimized) style |= WS_MINIMIZE;
         exStyle = (exStyle & ~WS_EX_DLGMODALFRAME) | WS_EX_MDICHILD;
     }
     params.Style = style;
@@ -130,11 +132,19 @@ TForm* TForm::ActiveMDIChild() const {
 }
 
 TWindowState TForm::WindowState() const {
-    if (!HandleAllocated()) return wsNormal;
+    if (!HandleAllocated()) return windowState_;
     HWND window = const_cast<TForm*>(this)->Handle();
     if (IsIconic(window)) return wsMinimized;
     if (IsZoomed(window)) return wsMaximized;
     return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+    windowState_ = state;
+    if (!HandleAllocated()) return;
+    HWND window = Handle();
+    const int show = state == wsMaximized ? SW_MAXIMIZE : state == wsMinimized ? SW_MINIMIZE : SW_RESTORE;
+    if (IsWindowVisible(window)) ShowWindow(window, show);
 }
 
 void TForm::SetClientSize(int width, int height) {

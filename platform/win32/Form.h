@@ -55,7 +55,11 @@ public:
     void SetFormStyle(TFormStyle style) { formStyle_ = style; }
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
+    // The window's state once it exists; before, the state it is made in
+    // (set in the layout; an MDI child is then created maximised or
+    // minimised).
     TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
 
     // The MDI client window of a frame (nullptr for other forms).
     HWND ClientHandle() const { return clientHandle_; }
@@ -128,6 +132,7 @@ private:
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TFormStyle formStyle_ = fsNormal;
     TPosition position_ = poDesigned;
+    TWindowState windowState_ = wsNormal;
     HICON icon_ = nullptr;
     // Destroyed with the frame's window, as every child window.
     HWND clientHandle_ = nullptr;
