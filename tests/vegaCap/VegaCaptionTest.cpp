@@ -1060,8 +1060,14 @@ public:
     TVegaCaption* Bar = nullptr;
     std::vector<WPARAM> commands;
 
+    bool menuOpened = false;
+    std::vector<UINT> seen;
+    bool Saw(UINT msg) const { return std::find(seen.begin(), seen.end(), msg) != seen.end(); }
+
     void WndProc(TMessage& m) override {
         if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
+        if (m.Msg == WM_ENTERMENULOOP) menuOpened = true;
+        seen.push_back(m.Msg);
         TForm::WndProc(m);
     }
 };
@@ -1159,7 +1165,9 @@ TEST_F(MDITest, MaximisedChildHasTheSystemMenuStyleAndOtherStatesNot) {
         EXPECT_EQ(HasSysMenu(two), s.sysMenu);
         // The style changes keep the placement.
         const RECT r = WindowRect(two->Handle());
-        if (s.state == wsNormal) EXPECT_EQ(r.right - r.left, 220);
+        if (s.state == wsNormal) {
+            EXPECT_EQ(r.right - r.left, 220);
+        }
     }
     // A maximised child keeps Close as its menu's default entry.
     SendMessageA(two->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
@@ -1209,6 +1217,37 @@ TEST_F(MDITest, FrameTextChangeRepaintsTheFramesBar) {
     Settle(frame);
     EXPECT_EQ(frame->Caption(), "Frame with a new name");
     EXPECT_TRUE(PaintedActive(frame, *frame->Bar));
+}
+
+void CALLBACK EndAnyMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+
+// Input through the system's queue: the system's own handling of a right
+// press on a caption waits for the real release.
+TEST_F(MDITest, RightClickOnAChildsBarOpensNoMenu) {
+    two->Bar->RecalcLayout();
+    const RECT w = WindowRect(two->Handle()), text = two->Bar->TextRect();
+    SetCursorPos(w.left + text.left + 5, w.top + text.top + 3);
+    Settle(frame);
+    // Should a menu open, it is ended after a while instead of holding the
+    // test.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 2000, &EndAnyMenu);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
+    const DWORD deadline = GetTickCount() + 10000;
+    // The release ends up as WM_NCRBUTTONUP, or (Wine) as the context menu
+    // request of the system's own press handling.
+    auto released = [&] { return two->Saw(WM_NCRBUTTONUP) || two->Saw(WM_CONTEXTMENU); };
+    while (!released() && !two->menuOpened && static_cast<LONG>(GetTickCount() - deadline) < 0) {
+        application.ProcessMessages();
+        Sleep(10);
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(two->Saw(WM_NCRBUTTONDOWN)) << "the press goes on to the system";
+    EXPECT_TRUE(released());
+    EXPECT_FALSE(two->menuOpened);
 }
 
 // A child that comes maximised changes the frame (its menu bar takes the
