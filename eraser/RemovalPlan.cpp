@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "win32/CodePage.h"
+#include "win32/KernelHandle.h"
 
 #include <windows.h>
 
@@ -106,6 +107,19 @@ Normalised Normalise(std::wstring_view raw) {
     if (full.size() < 3 || full[1] != L':' || full[2] != L'\\' || full.find(L':', 2) != std::wstring::npos ||
         !SameText(full.substr(0, 1), raw.substr(0, 1)))
         return fail("does not stay a plain path on its drive");
+    // The remover hands this path to the system in the "\\?\" form, which
+    // is taken as written. So it must need no more normalising: no part may
+    // be "." or "..", which some systems make of "...", nor end in a dot or
+    // blank, which the system drops everywhere else. Otherwise the path
+    // checked here and the one removed could differ.
+    for (std::size_t start = 3; start < full.size();) {
+        const std::size_t cut = std::min(full.find(L'\\', start), full.size());
+        const std::wstring_view part = std::wstring_view(full).substr(start, cut - start);
+        if (part.empty()) return fail("has an empty folder name");
+        if (part.back() == L'.' || part.back() == L' ')
+            return fail("has a name part that is only dots or ends in a dot or blank");
+        start = cut + 1;
+    }
     result.path = full;
     return result;
 }
@@ -122,22 +136,79 @@ std::wstring LongForm(const std::wstring& path) {
 
 std::string Quoted(const std::wstring& path) { return "\"" + WideToAnsi(path) + "\""; }
 
-void CheckTargetDir(const std::wstring& target, const std::wstring& logPath, const SystemFolders& system) {
+// A folder by its name and by where it really leads, when that differs.
+std::vector<std::wstring> NameAndReal(const std::wstring& folder) {
+    std::vector<std::wstring> forms = {folder};
+    const std::wstring real = folder.empty() ? std::wstring() : RealFolderOf(folder);
+    if (!real.empty() && !SameText(real, folder)) forms.push_back(real);
+    return forms;
+}
+
+void CheckTargetDir(const std::wstring& target, const std::wstring& real, const std::wstring& logPath,
+                    const SystemFolders& system) {
     if (target.size() <= 3) throw Exception("its installation folder " + Quoted(target) + " is a drive root");
     if (!SameText(ParentOf(logPath), target))
         throw Exception("it names " + Quoted(target) + " as its installation folder, but lies in " +
                         Quoted(ParentOf(logPath)));
-    for (const std::wstring& form : {target, WithBackslash(LongForm(target))}) {
-        if (!system.windows.empty() && StartsWithFolder(form, system.windows))
-            throw Exception("its installation folder " + Quoted(target) + " lies in the Windows folder");
-        for (const std::wstring& folder : system.protectedFolders)
+    // A link or junction, a substituted drive or a short name may lead a
+    // folder of one's own into the system's: judge where it leads as well,
+    // against the system's folders by name and by where they lead.
+    const std::vector<std::wstring> windows = NameAndReal(system.windows);
+    std::vector<std::wstring> protectedFolders;
+    for (const std::wstring& folder : system.protectedFolders)
+        for (std::wstring& form : NameAndReal(folder)) protectedFolders.push_back(std::move(form));
+    std::vector<std::wstring> forms = {target, WithBackslash(LongForm(target))};
+    if (!real.empty()) forms.push_back(real);
+    for (const std::wstring& form : forms) {
+        if (form.size() < 3 || form[1] != L':' || form[2] != L'\\')
+            throw Exception("its installation folder " + Quoted(target) + " leads to " + Quoted(form) +
+                            ", which is not a folder on a drive of this computer");
+        if (form.size() <= 3)
+            throw Exception("its installation folder " + Quoted(target) + " leads to the drive root " + Quoted(form));
+        for (const std::wstring& folder : windows)
+            if (!folder.empty() && StartsWithFolder(form, folder))
+                throw Exception("its installation folder " + Quoted(target) + " lies in the Windows folder");
+        for (const std::wstring& folder : protectedFolders)
             if (StartsWithFolder(folder, form))
                 throw Exception("its installation folder " + Quoted(target) + " is, or holds, the system's folder " +
                                 Quoted(folder));
+        // The same place in another user's profile (or the default or
+        // public one) stands for the folder in the running user's.
+        const std::wstring profiles = ParentOf(system.profile);
+        if (profiles.empty() || !StrictlyInside(form, profiles)) continue;
+        const std::wstring mapped = system.profile + form.substr(form.find(L'\\', profiles.size()) + 1);
+        for (const std::wstring& folder : protectedFolders)
+            if (StartsWithFolder(folder, mapped))
+                throw Exception("its installation folder " + Quoted(target) +
+                                " is, or holds, a folder of another user's profile");
     }
 }
 
 }  // namespace
+
+std::wstring RealPathOf(const std::wstring& path) {
+    const KernelHandle handle(CreateFileW((L"\\\\?\\" + WithoutBackslash(path)).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return {};
+    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD size = GetFinalPathNameByHandleW(handle.Get(), nullptr, 0, flags);
+    if (size == 0) return {};
+    std::wstring real(size, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(handle.Get(), &real[0], size, flags);
+    if (length == 0 || length >= size) return {};
+    real.resize(length);
+    constexpr std::wstring_view kLiteral = L"\\\\?\\", kNetwork = L"UNC\\";
+    if (std::wstring_view(real).substr(0, kLiteral.size()) == kLiteral) real.erase(0, kLiteral.size());
+    if (SameText(std::wstring_view(real).substr(0, kNetwork.size()), kNetwork))
+        real.replace(0, kNetwork.size(), L"\\\\");
+    return real;
+}
+
+std::wstring RealFolderOf(const std::wstring& folder) {
+    const std::wstring real = RealPathOf(folder);
+    return real.empty() ? real : WithBackslash(real);
+}
 
 SystemFolders SystemFolders::OfThisSystem() {
     SystemFolders folders;
@@ -152,16 +223,32 @@ SystemFolders SystemFolders::OfThisSystem() {
                       CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE, CSIDL_APPDATA,
                       CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PERSONAL, CSIDL_COMMON_DOCUMENTS,
                       CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU,
-                      CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP, CSIDL_COMMON_STARTUP, CSIDL_FONTS}) {
+                      CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_STARTUP, CSIDL_COMMON_STARTUP, CSIDL_FONTS,
+                      // The user's other folders: one of them as an installation
+                      // folder would itself go once empty.
+                      CSIDL_FAVORITES, CSIDL_COMMON_FAVORITES, CSIDL_MYMUSIC, CSIDL_COMMON_MUSIC, CSIDL_MYPICTURES,
+                      CSIDL_COMMON_PICTURES, CSIDL_MYVIDEO, CSIDL_COMMON_VIDEO, CSIDL_TEMPLATES,
+                      CSIDL_COMMON_TEMPLATES, CSIDL_SENDTO, CSIDL_RECENT, CSIDL_ADMINTOOLS, CSIDL_COMMON_ADMINTOOLS,
+                      CSIDL_INTERNET_CACHE, CSIDL_COOKIES, CSIDL_HISTORY, CSIDL_RESOURCES}) {
         std::wstring folder = known(csidl);
         if (!folder.empty()) folders.protectedFolders.push_back(folder);
     }
+    // Downloads has no CSIDL.
+    constexpr GUID kDownloads = {0x374de290, 0x123f, 0x4565, {0x91, 0x64, 0x39, 0xc4, 0x92, 0x5e, 0x46, 0x7b}};
+    wchar_t* downloads = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(kDownloads, 0, nullptr, &downloads)) && downloads && *downloads)
+        folders.protectedFolders.push_back(WithBackslash(LongForm(downloads)));
+    CoTaskMemFree(downloads);
+    wchar_t temp[MAX_PATH + 1] = {};
+    if (GetTempPathW(MAX_PATH + 1, temp)) folders.protectedFolders.push_back(WithBackslash(LongForm(temp)));
     // The folder that holds every user's profile.
-    const std::wstring profile = known(CSIDL_PROFILE);
-    if (!profile.empty()) folders.protectedFolders.push_back(ParentOf(profile));
-    // The 64-bit Program Files, which a 32-bit program is not told of.
-    if (const wchar_t* native = _wgetenv(L"ProgramW6432"); native && *native)
-        folders.protectedFolders.push_back(WithBackslash(LongForm(native)));
+    folders.profile = known(CSIDL_PROFILE);
+    if (!folders.profile.empty()) folders.protectedFolders.push_back(ParentOf(folders.profile));
+    // The 64-bit Program Files and Common Files, which a 32-bit program is
+    // not told of.
+    for (const wchar_t* name : {L"ProgramW6432", L"CommonProgramW6432"})
+        if (const wchar_t* native = _wgetenv(name); native && *native)
+            folders.protectedFolders.push_back(WithBackslash(LongForm(native)));
     for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
         std::wstring folder = known(csidl);
         if (!folder.empty()) folders.programsFolders.push_back(folder);
@@ -182,7 +269,12 @@ RemovalPlan MakeRemovalPlan(const UninstallLogContents& log, const std::wstring&
     if (!target.problem.empty())
         throw Exception("its installation folder \"" + log.targetDir + "\" " + target.problem);
     plan.targetDir = WithBackslash(target.path);
-    CheckTargetDir(plan.targetDir, plan.logPath, system);
+    plan.targetReal = RealFolderOf(plan.targetDir);
+    // The remover checks every file against where the folder really leads.
+    if (plan.targetReal.empty() &&
+        GetFileAttributesW((L"\\\\?\\" + WithoutBackslash(plan.targetDir)).c_str()) != INVALID_FILE_ATTRIBUTES)
+        throw Exception("where its installation folder " + Quoted(plan.targetDir) + " really leads cannot be told");
+    CheckTargetDir(plan.targetDir, plan.targetReal, plan.logPath, system);
 
     for (std::size_t i = 0; i < log.entries.size(); ++i) {
         const LogEntry& entry = log.entries[i];

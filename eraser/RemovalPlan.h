@@ -20,6 +20,10 @@ struct SystemFolders {
     std::wstring windows;                        // nothing inside it is an installation folder
     std::vector<std::wstring> protectedFolders;  // never an installation folder, nor inside one
     std::vector<std::wstring> programsFolders;   // where the shortcut may lie
+    // The running user's profile. The folder that holds it holds every
+    // other user's profile as well, and what is protected in this one is
+    // protected at the same place in theirs.
+    std::wstring profile;
     // Every path above is a full path with a trailing backslash.
 
     // The folders of the running system and user.
@@ -42,15 +46,25 @@ struct RefusedLine {
 struct RemovalPlan {
     std::string appName;
     std::wstring targetDir;  // full, normalised, with a trailing backslash
+    std::wstring targetReal; // where it really led when judged (see RealFolderOf), or empty
     std::wstring logPath;    // full, normalised
     std::vector<PlannedRemoval> files;    // files and the shortcut, in log order
     std::vector<PlannedRemoval> folders;  // deepest first
     std::vector<RefusedLine> refused;
 };
 
+// Where a full, normalised path of a file or folder really leads, after
+// every link, junction, substituted drive and short name on the way (the
+// file itself may be a link): a full path ("\\server\share\..." for a
+// network one), or empty when it cannot be opened.
+std::wstring RealPathOf(const std::wstring& path);
+// The same for a folder, with a trailing backslash.
+std::wstring RealFolderOf(const std::wstring& folder);
+
 // Judges every line of `log`, read from the file `logPath`. Throws
 // Exception when the log as a whole must not be acted on: its installation
 // folder is a drive root, a system or profile folder (or holds one), lies
-// in the Windows folder, or is not the folder the log itself lies in.
+// in the Windows folder, or is not the folder the log itself lies in; by
+// its name or by where it really leads.
 RemovalPlan MakeRemovalPlan(const UninstallLogContents& log, const std::wstring& logPath,
                             const SystemFolders& system);

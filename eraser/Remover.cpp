@@ -1,5 +1,6 @@
 #include "Remover.h"
 
+#include "win32/KernelHandle.h"
 #include "win32/Win32Error.h"
 
 #include <windows.h>
@@ -10,10 +11,20 @@ namespace {
 
 const char kNotEmpty[] = "holds files that were not installed with it";
 const char kBehindLink[] = "lies behind a link to another folder";
+const char kLink[] = "a link to another file or folder";
 
 // The path exactly as checked: the system reads a "\\?\" path as it
 // stands, without normalising it once more.
 std::wstring Literal(const std::wstring& fullPath) { return L"\\\\?\\" + fullPath; }
+
+// How many names (hard links) the file has, 0 when that cannot be told.
+DWORD NamesOf(const std::wstring& path) {
+    const KernelHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    return file && GetFileInformationByHandle(file.Get(), &information) ? information.nNumberOfLinks : 0;
+}
 
 bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -43,16 +54,16 @@ void Remover::Step(const std::wstring& current) {
 RemovalOutcome Remover::Run() {
     for (const PlannedRemoval& item : plan_.files) {
         Step(item.path);
-        RemoveFile(item);
+        if (TargetUnchanged()) RemoveFile(item);
     }
     for (const PlannedRemoval& item : plan_.folders) {
         Step(item.path);
-        RemoveFolder(item.path);
+        if (TargetUnchanged()) RemoveFolder(item.path);
     }
     Step(plan_.logPath);
     // With a listed file still there the log stays, and so does the entry
     // that runs the uninstaller on it: a second run can finish the work.
-    if (outcome_.left.empty()) RemoveLog();
+    if (TargetUnchanged() && outcome_.left.empty()) RemoveLog();
     Step(plan_.targetDir);
     if (outcome_.logRemoved) {
         const std::wstring target = plan_.targetDir.substr(0, plan_.targetDir.size() - 1);
@@ -73,6 +84,27 @@ RemovalOutcome Remover::Run() {
     if (outcome_.logRemoved) outcome_.entry = RemoveUninstallEntry(plan_.appName, plan_.logPath, outcome_.entryProblem);
     if (progress_) progress_(done_, StepCount(), L"");
     return std::move(outcome_);
+}
+
+bool Remover::TargetUnchanged() {
+    if (targetChanged_) return false;
+    // The question may stay open for any time: the folder judged then must
+    // be the folder that things are removed from now.
+    const std::wstring real = RealFolderOf(plan_.targetDir);
+    if (CompareStringOrdinal(real.c_str(), -1, plan_.targetReal.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+    targetChanged_ = true;
+    outcome_.left.push_back({plan_.targetDir, "the folder was moved or replaced after the uninstall log was read"});
+    return false;
+}
+
+bool Remover::IsWhereItSays(const std::wstring& path) const {
+    const bool inside = path.size() > plan_.targetDir.size() &&
+                        CompareStringOrdinal(path.c_str(), static_cast<int>(plan_.targetDir.size()),
+                                             plan_.targetDir.c_str(), static_cast<int>(plan_.targetDir.size()),
+                                             TRUE) == CSTR_EQUAL;
+    const std::wstring expected = inside ? plan_.targetReal + path.substr(plan_.targetDir.size()) : path;
+    const std::wstring real = RealPathOf(path);
+    return !real.empty() && CompareStringOrdinal(real.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 std::wstring Remover::LinkOnTheWay(const std::wstring& path) const {
@@ -104,9 +136,21 @@ void Remover::RemoveFile(const PlannedRemoval& item) {
         outcome_.kept.push_back({item.path, "a folder, listed as a file"});
         return;
     }
+    // Not every system shows a link to a file as one, and some remove (or
+    // change) what the link leads to instead of the link: leave it.
+    if (!IsWhereItSays(item.path)) {
+        outcome_.kept.push_back({item.path, kLink});
+        return;
+    }
     // A listed file is ours even when read-only; put the attribute back if
     // it stays after all.
     const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+    // The attribute belongs to the file, not to the name: with another name
+    // (a hard link, maybe outside), clearing it would change that one too.
+    if (readOnly && NamesOf(path) != 1) {
+        outcome_.kept.push_back({item.path, "read-only, and the same file has another name"});
+        return;
+    }
     if (readOnly) {
         const DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
         SetFileAttributesW(path.c_str(), cleared ? cleared : FILE_ATTRIBUTE_NORMAL);
@@ -141,7 +185,7 @@ void Remover::RemoveFolder(const std::wstring& folder) {
     }
     // Removing a link to a folder should remove the link alone, but not
     // every file system keeps to that: leave it.
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsWhereItSays(folder)) {
         outcome_.kept.push_back({folder, "a link to another folder"});
         return;
     }
@@ -165,6 +209,10 @@ void Remover::RemoveLog() {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES && IsGone(GetLastError())) {
         outcome_.logRemoved = true;
+        return;
+    }
+    if (!IsWhereItSays(plan_.logPath)) {
+        outcome_.kept.push_back({plan_.logPath, kLink});
         return;
     }
     // The installer leaves its log hidden.

@@ -45,13 +45,21 @@ private:
     void RemoveFile(const PlannedRemoval& item);
     void RemoveFolder(const std::wstring& folder);
     void RemoveLog();
+    // Whether the installation folder still leads where it led when the
+    // plan was made; when it does not (moved away and replaced by a link
+    // since), says so once and from then on nothing more is removed.
+    bool TargetUnchanged();
     // The first folder between the installation folder and `path` that is a
     // link to somewhere else (a junction or symbolic link), or empty.
     std::wstring LinkOnTheWay(const std::wstring& path) const;
+    // Whether `path` (below the installation folder, or the shortcut) really
+    // is where its name says, and not a link to another file or folder.
+    bool IsWhereItSays(const std::wstring& path) const;
     void Step(const std::wstring& current);
 
     const RemovalPlan& plan_;
     Progress progress_;
     RemovalOutcome outcome_;
     int done_ = 0;
+    bool targetChanged_ = false;
 };

@@ -75,7 +75,10 @@ UninstallEntryResult RemoveUninstallEntry(const std::string& appName, const std:
             return UninstallEntryResult::NotOurs;
         const auto named = LogPathOfUninstallCommand(text.data());
         const std::wstring ours = FullPath(logPath);
-        if (!named || ours.empty()) return UninstallEntryResult::NotOurs;
+        // A path that is not full names a log only from the folder this
+        // program happens to run in.
+        if (!named || ours.empty() || named->size() < 3 || (*named)[1] != L':' || (*named)[2] != L'\\')
+            return UninstallEntryResult::NotOurs;
         const std::wstring theirs = FullPath(*named);
         if (theirs.empty() || CompareStringOrdinal(theirs.c_str(), -1, ours.c_str(), -1, TRUE) != CSTR_EQUAL)
             return UninstallEntryResult::NotOurs;

@@ -1,7 +1,8 @@
 // The program entry: the library search narrowed to the system folder
 // before anything can load a library, COM for the thread, the application, the wizard form
 // from its stored layout, the message loop; at the end the settings are
-// emptied and COM is released.
+// emptied and COM is released. The exit code tells how the installation
+// ended (TInstallForm::ExitCode).
 #include "InstallForm.h"
 #include "Settings.h"
 #include "win32/Application.h"
@@ -22,12 +23,14 @@ void ClearSettings() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearchToSystemFolder();
     ComInit com;
+    int exitCode = TInstallForm::ExitSuccess;
     {
         TApplication application;
         application.Initialize();
-        application.CreateForm<TInstallForm>();
+        const TInstallForm* form = application.CreateForm<TInstallForm>();
         application.Run();
+        if (form) exitCode = form->ExitCode();
     }
     ClearSettings();
-    return 0;
+    return exitCode;
 }

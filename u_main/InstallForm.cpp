@@ -1,5 +1,6 @@
 #include "InstallForm.h"
 
+#include "Destination.h"
 #include "EntryName.h"
 #include "Exception.h"
 #include "Settings.h"
@@ -19,19 +20,6 @@ void ShowCriticalError(const char* text) {
 }
 
 const char kNoSetupInformation[] = "Could not read setup information !";
-
-// Creates every missing level of `path`, outermost first. Failures to create
-// are not reported here: what cannot be written shows up later, when the log
-// and the archive's files are written.
-void ForceDirectories(std::string path) {
-    if (path.empty()) throw Exception("Unable to create directory");
-    if (path.back() == '\\') path.pop_back();
-    const std::string::size_type cut = path.find_last_of("\\:");
-    const std::string parent = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-    if (path.size() < 3 || FolderExists(path) || parent == path) return;
-    if (!parent.empty()) ForceDirectories(parent);
-    CreateDirectoryA(path.c_str(), nullptr);
-}
 
 // The settings as the registration steps take them.
 RegistrationSettings InstallerSettings() {
@@ -243,6 +231,11 @@ void TInstallForm::FormCreate(TObject*) {
         AppVersion = FIni->ReadString("Setup", "AppVersion", "");
         FolderName = FIni->ReadString("Setup", "FolderName", "");
         MainExe = FIni->ReadString("Setup", "MainExe", "");
+        // The destination and the shortcut are named after FolderName, and
+        // the uninstaller is pointed at the extra files: a configuration
+        // that would lead either out of its place is not read.
+        CheckFolderName(FolderName);
+        ReadExtraFileCount(*FIni);
         VegaCaption1->SetApplicationName(ApplicationNameText());
         std::string destination;
         GetProgramFilesDir(destination);
@@ -267,6 +260,9 @@ void TInstallForm::BackButtonClick(TObject*) { Notebook1->SetPageIndex(Notebook1
 void TInstallForm::NextButtonClick(TObject* Sender) {
     auto* button = dynamic_cast<TComponent*>(Sender);
     if (button && button->Tag > 0) Application->Terminate();
+    // The run starts on the next page: a destination it cannot work with is
+    // refused here, while the user can still change it.
+    if (Notebook1->PageIndex() == 1) CheckDestination(DestEdit->Text());
     Notebook1->SetPageIndex(Notebook1->PageIndex() + 1);
 }
 
@@ -282,50 +278,65 @@ void TInstallForm::Button1Click(TObject*) {
     // The archive operation stops before its next entry; the run then does
     // its remaining steps and the program ends back in the message loop.
     RAR1->Stop = true;
+    FCancelled = true;
     Application->Terminate();
 }
 
 // The installation, in one pass on this thread. The archive handlers let
 // pending messages through, so the window repaints and Cancel is heard.
 void TInstallForm::RunInstallation() {
+    FRunStarted = true;
     // From here on there is no way back.
     BackButton->SetEnabled(false);
-
-    DestDir = DestEdit->Text();
-    ForceDirectories(DestDir);
-    AddBackslash(DestDir);
-    RAR1->ArchiveName = SetupDir + "SETUP.RAR";
-    RAR1->TargetDir = DestDir;
-
-    FLog.Open(DestDir);
-    FLog.WriteTargetDir(DestDir);
-    FLog.WriteAppName(AppName);
-    const int extraFiles = FIni->ReadInteger("Uninstall", "files", 0);
-    for (int k = 1; k <= extraFiles; ++k)
-        LogFile(DestDir + FIni->ReadString("Uninstall", "file" + std::to_string(k), ""));
-    FIni.reset();
-
-    FFileCount = 0;
-    RAR1->ListArchive();
-    MyGauge2->SetMax(FFileCount);
-    RAR1->ExtractArchive();
-
-    if (IconCheckBox->Checked()) {
-        StatusLabel->SetCaption("Creating Shell Icon ...");
-        Application->ProcessMessages();
-        CreateShellIcon();
-    }
-    StatusLabel->SetCaption("Saving Uninstall Info ...");
-    Application->ProcessMessages();
     try {
+        DestDir = DestEdit->Text();
+        CheckDestination(DestDir);
+        ForceDirectories(DestDir);
+        AddBackslash(DestDir);
+        RAR1->ArchiveName = SetupDir + "SETUP.RAR";
+        RAR1->TargetDir = DestDir;
+
+        FLog.Open(DestDir);
+        FLog.WriteTargetDir(DestDir);
+        FLog.WriteAppName(AppName);
+        const int extraFiles = ReadExtraFileCount(*FIni);
+        for (int k = 1; k <= extraFiles; ++k) {
+            // The uninstaller deletes what the log names: a name that is
+            // empty or leads out of the destination is no file of this
+            // installation.
+            const std::string name = FIni->ReadString("Uninstall", "file" + std::to_string(k), "");
+            if (EntryStaysInside(name)) LogFile(DestDir + name);
+        }
+        FIni.reset();
+
+        FFileCount = 0;
+        RAR1->ListArchive();
+        // The log must be on the disk before anything is extracted.
+        FLog.Flush();
+        MyGauge2->SetMax(FFileCount);
+        RAR1->ExtractArchive();
+
+        if (IconCheckBox->Checked()) {
+            StatusLabel->SetCaption("Creating Shell Icon ...");
+            Application->ProcessMessages();
+            CreateShellIcon();
+        }
+        StatusLabel->SetCaption("Saving Uninstall Info ...");
+        Application->ProcessMessages();
+        // Only a log that is whole on the disk may be registered.
+        FLog.Close();
         RegisterUninstall();
     } catch (...) {
         // The run stops here, but the lines logged so far must reach the
         // disk: the uninstaller needs them to remove what was installed.
-        FLog.Close();
+        try {
+            FLog.Close();
+        } catch (const std::exception&) {
+        }
         throw;
     }
     FLog.Hide();
+    FRunCompleted = true;
 
     StatusLabel->SetCaption("Installation completed!");
     NextButton->SetCaption("Finished");
@@ -334,6 +345,14 @@ void TInstallForm::RunInstallation() {
     NextButton->SetFocus();
     BackButton->SetEnabled(false);
     Button1->SetEnabled(false);
+}
+
+int TInstallForm::ExitCode() const {
+    if (!FRunStarted) return ExitSuccess;
+    if (!FRunCompleted) return ExitStopped;
+    if (FArchiveFailed) return ExitArchiveError;
+    if (FCancelled) return ExitCancelled;
+    return ExitSuccess;
 }
 
 void TInstallForm::LogDir(const std::string& path) { FLog.LogDir(path); }
@@ -385,5 +404,6 @@ void TInstallForm::RAR1Error(TObject*, int Error) {
     // still heard while it is open.
     MessageBoxA(nullptr, ("Archive Error: " + TRAR::ErrorText(Error)).c_str(), "Critical Error",
                 MB_OK | MB_ICONERROR);
+    FArchiveFailed = true;
     Application->Terminate();
 }

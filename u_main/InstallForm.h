@@ -69,6 +69,15 @@ public:
     // blank.
     static std::string ApplicationNameText();
 
+    // The program's exit code, which tells a caller how the installation
+    // ended. A run that stopped outweighs an archive error, and either
+    // outweighs a cancel.
+    static constexpr int ExitSuccess = 0;       // completed, or never started
+    static constexpr int ExitCancelled = 1;     // Cancel during the run
+    static constexpr int ExitArchiveError = 2;  // the archive reported an error
+    static constexpr int ExitStopped = 3;       // an error stopped the run
+    int ExitCode() const;
+
 private:
     void ReadInstallLayout();
     void RunInstallation();
@@ -79,5 +88,9 @@ private:
 
     int FFileCount = 0;
     UninstallLog FLog;
+    bool FRunStarted = false;
+    bool FRunCompleted = false;
+    bool FArchiveFailed = false;
+    bool FCancelled = false;
     std::unique_ptr<TIniFile> FIni;
 };

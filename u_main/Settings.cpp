@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Exception.h"
+#include "win32/IniFile.h"
 #include "win32/RegKey.h"
 #include "win32/ScopedGetDC.h"
 
@@ -42,4 +43,12 @@ void GetProgramFilesDir(std::string& path) {
 int GetColorDepth() {
     const ScopedGetDC screen(nullptr);
     return GetDeviceCaps(screen.Get(), BITSPIXEL);
+}
+
+int ReadExtraFileCount(const TIniFile& ini) {
+    const int count = ini.ReadInteger("Uninstall", "files", 0);
+    if (count > kMaxExtraFiles)
+        throw Exception("Section Uninstall names " + std::to_string(count) + " extra files, more than " +
+                        std::to_string(kMaxExtraFiles));
+    return count < 0 ? 0 : count;
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class TIniFile;
+
 extern std::string WinDir;
 extern std::string SetupDir;
 extern std::string DestDir;
@@ -25,3 +27,13 @@ void GetProgramFilesDir(std::string& path);
 
 // Bits per pixel of the screen.
 int GetColorDepth();
+
+// The most extra files that section Uninstall may name. A package holds its
+// files in the archive; a larger count is a damaged configuration, not a
+// list to walk.
+constexpr int kMaxExtraFiles = 10000;
+
+// Key "files" of section Uninstall: the number of extra files, 0 when the
+// key is missing or does not parse, and no extra files for a count of 0 or
+// less. Throws Exception when the count is above kMaxExtraFiles.
+int ReadExtraFileCount(const TIniFile& ini);

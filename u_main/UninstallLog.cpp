@@ -1,47 +1,80 @@
 #include "UninstallLog.h"
 
-#include "Exception.h"
-#include "win32/FileSystem.h"
+#include "win32/Win32Error.h"
 
 #include <windows.h>
 
+#include <algorithm>
+
+namespace {
+
+std::string WhatFailed(const std::string& path) { return "Could not write the uninstall log " + path; }
+
+}  // namespace
+
+UninstallLog::~UninstallLog() {
+    try {
+        Close();
+    } catch (const std::exception&) {
+    }
+}
+
 void UninstallLog::Open(const std::string& destDir) {
-    Close();
+    file_.Close();
+    pending_.clear();
+    written_ = false;
     path_ = destDir + FileName;
-    created_ = false;
-    // A folder of that name is left alone: the log then cannot be written.
-    if (!FolderExists(path_)) {
-        const DWORD attributes = GetFileAttributesA(path_.c_str());
+    const DWORD attributes = GetFileAttributesA(path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (attributes & FILE_ATTRIBUTE_READONLY) throw Win32Error(WhatFailed(path_), ERROR_ACCESS_DENIED);
         const DWORD blocking = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & blocking)) {
+        if (attributes & blocking) {
             const DWORD rest = attributes & ~blocking;
-            SetFileAttributesA(path_.c_str(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
+            if (!SetFileAttributesA(path_.c_str(), rest ? rest : FILE_ATTRIBUTE_NORMAL))
+                throw Win32Error(WhatFailed(path_));
         }
     }
-    try {
-        file_.Rewrite(path_);
-        created_ = true;
-    } catch (const Exception&) {
-        // No log: the run goes on, and the lines it writes go nowhere.
-    }
+    file_ = KernelHandle(CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) throw Win32Error(WhatFailed(path_));
 }
 
 void UninstallLog::Line(const char* tag, const std::string& value) {
-    if (!file_.IsOpen()) return;
-    try {
-        file_.WriteLn(tag + value);
-    } catch (const Exception&) {
+    if (!file_) return;
+    pending_ += tag;
+    pending_ += value;
+    pending_ += "\r\n";
+}
+
+void UninstallLog::Flush() {
+    std::string::size_type done = 0;
+    while (done < pending_.size()) {
+        const DWORD size = static_cast<DWORD>(std::min<std::string::size_type>(pending_.size() - done, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(file_.Get(), pending_.data() + done, size, &written, nullptr)) Fail(GetLastError());
+        // A write that takes less than it was given without an error is a
+        // full disk.
+        if (written == 0) Fail(ERROR_DISK_FULL);
+        done += written;
     }
+    pending_.clear();
 }
 
 void UninstallLog::Close() {
-    try {
-        file_.Close();
-    } catch (const Exception&) {
-    }
+    if (!file_) return;
+    Flush();
+    if (!FlushFileBuffers(file_.Get())) Fail(GetLastError());
+    if (!CloseHandle(file_.Detach())) Fail(GetLastError());
+    written_ = true;
 }
 
 void UninstallLog::Hide() {
-    Close();
-    if (created_) SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    if (written_) SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_HIDDEN);
+}
+
+void UninstallLog::Fail(unsigned long error) {
+    pending_.clear();
+    file_.Close();
+    DeleteFileA(path_.c_str());
+    throw Win32Error(WhatFailed(path_), error);
 }

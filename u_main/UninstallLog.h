@@ -6,11 +6,14 @@
 //   "APPNAME:   " application name       (second line)
 //   "FIL:       " a file to remove       (any number)
 //   "DIR:       " a folder to remove     (any number)
-// The log is best effort: when it cannot be created or written, the
-// installation goes on and writes to it have no effect.
+// The log is written whole or not at all: the installation must not go on
+// as if it could be removed later when the log is missing or cut short.
+// Every failure is a Win32Error whose message names the file and the
+// system's reason. When writing fails, the file this log created is
+// removed, so that no partial log names what was never installed.
 #pragma once
 
-#include "TextFile.h"
+#include "win32/KernelHandle.h"
 
 #include <string>
 
@@ -18,34 +21,51 @@ class UninstallLog {
 public:
     static constexpr const char* FileName = "uninstall.uif";
 
+    UninstallLog() = default;
+    UninstallLog(const UninstallLog&) = delete;
+    UninstallLog& operator=(const UninstallLog&) = delete;
+    // Writes out what is still kept and closes; a failure is lost here, so
+    // callers that care call Close themselves.
+    ~UninstallLog();
+
     // Starts a fresh log at destDir + "uninstall.uif" (destDir ends in a
     // backslash). A log of an earlier installation into the same folder is
     // hidden, and the system refuses to create a file anew over a hidden
-    // one, so its hidden and system attributes are cleared first. When the
-    // file still cannot be created the log stays closed.
+    // one, so its hidden and system attributes are cleared first. A
+    // read-only file is refused, as the system refuses it, even where the
+    // file system would let it be replaced. Throws when the attributes
+    // cannot be cleared or the file cannot be created.
     void Open(const std::string& destDir);
 
+    // Lines are kept until Flush or Close writes them out.
     void WriteTargetDir(const std::string& destDir) { Line("TARGETDIR: ", destDir); }
     void WriteAppName(const std::string& appName) { Line("APPNAME:   ", appName); }
     void LogDir(const std::string& path) { Line("DIR:       ", path); }
     void LogFile(const std::string& path) { Line("FIL:       ", path); }
 
-    // Writes out the buffered lines and closes the file. Safe to call on a
-    // log that is not open.
+    // Writes the lines kept so far to the file. Throws when they cannot all
+    // be written; the file is then closed and removed.
+    void Flush();
+    // Flushes, commits the file to the disk and closes it. Throws like
+    // Flush, and when the system cannot commit or close the file. Closing a
+    // log that is not open does nothing.
     void Close();
-    // Gives the file the hidden attribute and no other. The log is closed
-    // first; a failure is ignored, and a file this log did not create is
-    // left alone.
+    // Gives the file the hidden attribute and no other, once it has been
+    // closed whole. A failure is ignored, and a file this log did not
+    // create is left alone.
     void Hide();
 
-    bool IsOpen() const { return file_.IsOpen(); }
+    bool IsOpen() const { return file_.Valid(); }
     // The file's full path once Open has been called, even when it failed.
     const std::string& Path() const { return path_; }
 
 private:
     void Line(const char* tag, const std::string& value);
+    // Closes and removes the file after a failed write, then throws.
+    [[noreturn]] void Fail(unsigned long error);
 
-    TextFile file_;
+    KernelHandle file_;
     std::string path_;
-    bool created_ = false;
+    std::string pending_;
+    bool written_ = false;
 };

@@ -108,6 +108,19 @@ TEST(Cyclop, DifferentNamesDoNotBlockEachOther) {
     }
 }
 
+TEST(Cyclop, ANameHeldByAnotherKindOfObjectIsNoRunningInstance) {
+    // The semaphore cannot be created under a name a mutex holds; that says
+    // nothing about another copy of the program, which must go on running.
+    TComponent form(nullptr);
+    std::string name = UniqueName("HeldByMutex");
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    ASSERT_NE(mutex, nullptr);
+    auto* guard = LoadGuard(form, "Cyclop1", name);
+    EXPECT_EQ(guard->ended, 0);
+    EXPECT_FALSE(SemaphoreExists(name));
+    CloseHandle(mutex);
+}
+
 TEST(Cyclop, GuardCreatedInCodeChecksNothing) {
     TComponent form(nullptr);
     std::string held = UniqueName("HeldInCode");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -286,6 +287,46 @@ TEST_F(MyGaugeOnWindow, TextAndBarEachCountOnTheirOwn) {
     EXPECT_TRUE(host->NothingToRepaint()) << "no text, same bar";
     gauge->SetPosition(46);
     EXPECT_TRUE(host->OnlyThisWaits(gauge->BoundsRect())) << "the bar changed";
+}
+
+// The skip decision against the picture itself: along a slow sweep a
+// repaint is asked for exactly when the painted picture changes, so a bar
+// extent worked out differently from Paint's shows up.
+TEST_F(MyGaugeOnWindow, RepaintIsAskedExactlyWhenThePictureChanges) {
+    const struct {
+        const char* what;
+        bool vertical, showText;
+        int width, height;
+    } cases[] = {
+        {"horizontal", false, false, 30, 20},
+        {"vertical", true, false, 20, 30},
+        {"horizontal with text", false, true, 30, 20},
+    };
+    auto paint = [this](int width, int height) {
+        auto surface = std::make_unique<DibSurface>(width, height);
+        gauge->PaintTo(surface->Dc(), 0, 0);
+        return surface;
+    };
+    for (const auto& c : cases) {
+        gauge->SetBounds(16, 64, c.width, c.height);
+        gauge->SetVertical(c.vertical);
+        gauge->SetShowText(c.showText);
+        gauge->SetMax(500);
+        gauge->SetPosition(0);
+        auto before = paint(c.width, c.height);
+        int repaints = 0;
+        for (int position = 3; position <= 500; position += 3) {
+            host->Validate();
+            gauge->SetPosition(position);
+            const bool asked = !host->NothingToRepaint();
+            auto after = paint(c.width, c.height);
+            const bool changed = !SamePicture(*after, *before);
+            ASSERT_EQ(asked, changed) << c.what << ", position " << position;
+            repaints += asked;
+            before = std::move(after);
+        }
+        EXPECT_GT(repaints, 10) << c.what;
+    }
 }
 
 TEST_F(MyGaugeOnWindow, RepaintShowsTheNewPosition) {

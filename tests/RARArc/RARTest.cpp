@@ -339,6 +339,26 @@ TEST_P(RARDamagedTest, ReportsTheBadEntryAndExtractsTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RARDamagedTest, ::testing::Values("damaged5.rar", "damaged4.rar"));
 
+// A damaged header ends the walk with the library's 12: one error for it, in
+// either operation, and an extraction whose entries so far all succeeded
+// still reports success.
+class RARBadHeaderTest : public RARTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RARBadHeaderTest, EndsTheWalkWithOneError) {
+    rar_->ArchiveName = kFixtures + GetParam();
+    rar_->ListArchive();
+    EXPECT_EQ(trace_, (Trace{"list first.txt", "error 12"}));
+
+    trace_.clear();
+    rar_->TargetDir = FreshDir(GetParam());
+    EXPECT_TRUE(rar_->ExtractArchive());
+    EXPECT_EQ(trace_, (Trace{"extracting first.txt", "extract first.txt ok", "error 12"}));
+    EXPECT_EQ(ReadAll(rar_->TargetDir + "/first.txt"), ReadAll(kFixtures + "badheader/first.txt"));
+    EXPECT_EQ(Recording::calls.back(), "close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RARBadHeaderTest, ::testing::Values("badheader5.rar", "badheader4.rar"));
+
 // --- opening ---------------------------------------------------------------
 
 TEST_F(RARTest, AnArchiveThatCannotBeOpenedGivesOneErrorAndNothingElse) {

@@ -29,6 +29,8 @@ ARCHIVE = 0x20
 BLUE = (0, 0, 255)
 CRITICAL = "Critical Error"
 STANDARD_ERROR = "Setup"
+# The program's exit codes (README).
+EXIT_SUCCESS, EXIT_CANCELLED, EXIT_ARCHIVE_ERROR, EXIT_STOPPED = 0, 1, 2, 3
 
 # Places on the extraction page, in client coordinates of the layout.
 STATUS_AT = (54, 140)
@@ -220,12 +222,17 @@ class InstallTestCase(harness.E2ETestCase):
         return program
 
     def wait_completed(self, timeout=60.0):
-        win = wait_state(lambda w: buttons(w)[1]["text"] == "Finished" and buttons(w)[1]["enabled"],
-                         "the completed run", timeout)
-        back, next_, cancel = buttons(win)
-        self.assertTrue(next_["focused"])
-        self.assertFalse(back["enabled"] or cancel["enabled"])
-        return win
+        """The wizard's window once the run has completed: "Finished" the
+        only enabled button, and focused. One probe does not see the window
+        at one instant: it reads the focus first, then each control, and a
+        control's answer may wait until the run lets messages through, by
+        which time the run may have set "Finished" but not yet its focus.
+        So wait for the whole state; a timeout tells the state last seen."""
+        def completed(w):
+            back, next_, cancel = buttons(w)
+            return (next_["text"], next_["enabled"], next_["focused"], back["enabled"], cancel["enabled"]) \
+                == ("Finished", True, True, False, False)
+        return wait_state(completed, "the completed run: only Finished enabled, and focused", timeout)
 
     def finish(self, program):
         click(buttons(harness.window(WIZARD))[1])
@@ -269,7 +276,10 @@ class CompletedInstallTest(InstallTestCase):
         destination = PROGRAM_FILES + app + "\\"
         forget(app, destination)
         payload = sample_payload()
-        package = self.package(ini=ini(app, extra=["conf\\settings.ini", None]), payload=payload)
+        # Only the first extra file stays inside the destination: an empty
+        # name, one that climbs out and one with a drive are not logged.
+        package = self.package(ini=ini(app, extra=["conf\\settings.ini", None, "..\\outside.ini", "C:\\boot.ini"]),
+                               payload=payload)
         program = self.start_install(package)
         win = self.wait_completed()
         shot = harness.screenshot(WIZARD, self.artifact("completed.png"))
@@ -278,7 +288,7 @@ class CompletedInstallTest(InstallTestCase):
         link = programs_folder() + "\\" + app + ".lnk"
         self.assertEqual(log_bytes(destination), log_text(
             ["TARGETDIR: " + destination, "APPNAME:   " + app,
-             "FIL:       " + destination + "conf\\settings.ini", "FIL:       " + destination]
+             "FIL:       " + destination + "conf\\settings.ini"]
             + self.entry_lines(package, destination, payload)
             + ["FIL:       " + link]))
         self.assertEqual(attributes(destination + "uninstall.uif"), HIDDEN)
@@ -418,8 +428,8 @@ class ArchiveErrorTest(InstallTestCase):
                     wait_until("box %d to go" % n,
                                lambda: (lambda w: w is None or w.hwnd != box.hwnd)(harness.window(CRITICAL)))
                 # The error asked the program to end: it does, once the run
-                # has done its remaining steps.
-                program.wait_exit(30)
+                # has done its remaining steps, and says so in its exit code.
+                self.assertEqual(program.wait_exit(30), EXIT_ARCHIVE_ERROR)
                 self.assertIsNone(harness.window(CRITICAL))
                 self.assert_installed(installed, destination)
                 lines = log_bytes(destination).split(b"\r\n")
@@ -474,7 +484,89 @@ class RegistrationFailureTest(InstallTestCase):
                 self.assert_installed(payload, destination)
 
                 click(cancel)
-                program.wait_exit()
+                self.assertEqual(program.wait_exit(), EXIT_STOPPED)
+
+
+class BrokenDestinationTest(InstallTestCase):
+    def test_a_log_or_destination_that_cannot_be_written_is_refused_before_anything_is_installed(self):
+        blocked = "C:\\E2E Blocked\\"
+
+        def read_only_log(destination):
+            os.makedirs(harness.prefix_path(destination))
+            path = harness.prefix_path(destination + "uninstall.uif")
+            with open(path, "wb") as f:
+                f.write(b"old log\r\n")
+            os.chmod(path, 0o444)
+
+        def folder_named_log(destination):
+            os.makedirs(harness.prefix_path(destination + "uninstall.uif"))
+
+        def file_in_the_way(destination):
+            os.makedirs(harness.prefix_path(blocked))
+            with open(harness.prefix_path(blocked + "in the way"), "wb") as f:
+                f.write(b"a file")
+
+        cases = {
+            # arrange, typed destination (None: the proposal), box text
+            # (up to the system's reason), what stays in the destination
+            "read-only-log": (read_only_log, None, "Could not write the uninstall log %suninstall.uif: ",
+                              ["uninstall.uif"]),
+            "folder-named-log": (folder_named_log, None, "Could not write the uninstall log %suninstall.uif: ",
+                                 ["uninstall.uif"]),
+            "cannot-create": (file_in_the_way, blocked + "in the way\\Tool",
+                              "Could not create the folder " + blocked + "in the way: ", None),
+        }
+        payload = {"Sample.exe": b"MZ sample"}
+        for name, (arrange, typed, message, stays) in cases.items():
+            with self.subTest(name):
+                app = "E2E Broken " + name
+                destination = (typed + "\\") if typed else PROGRAM_FILES + app + "\\"
+                forget(app, destination)
+                shutil.rmtree(harness.prefix_path(blocked), ignore_errors=True)
+                arrange(destination)
+                package = harness.make_package("install-broken-" + name, ini=ini(app), payload=payload)
+                program = self.start_install(package, typed)
+
+                box = wait_window(STANDARD_ERROR)
+                text = [t for t in box.texts() if t.startswith(message.replace("%s", destination))]
+                self.assertEqual(len(text), 1, box.texts())
+                self.assertTrue(text[0].endswith("."), text[0])
+                harness.screenshot(STANDARD_ERROR, self.artifact(name + ".png"))
+                click(box.control("OK"))
+                wait_no_window(STANDARD_ERROR)
+
+                # Stopped before anything was extracted, linked or registered.
+                win = harness.window(WIZARD)
+                back, next_, cancel = buttons(win)
+                self.assertEqual((back["enabled"], next_["enabled"], cancel["enabled"]), (False, False, True))
+                folder = harness.prefix_path(destination)
+                self.assertEqual(sorted(os.listdir(folder)) if os.path.isdir(folder) else None, stays)
+                self.assertIsNone(registry_value(app, "DisplayName"))
+                self.assertFalse(os.path.exists(harness.prefix_path(programs_folder() + "\\" + app + ".lnk")))
+                if name == "read-only-log":
+                    self.assertEqual(log_bytes(destination), b"old log\r\n")
+                click(cancel)
+                self.assertEqual(program.wait_exit(), EXIT_STOPPED)
+
+    def test_a_relative_destination_is_refused_on_its_page(self):
+        app = "E2E Relative"
+        package = self.package(ini=ini(app), payload={"Sample.exe": b"MZ sample"})
+        forget(app, PROGRAM_FILES + app + "\\")
+        program = self.start_install(package, "App")
+        box = wait_window(STANDARD_ERROR)
+        self.assertIn("The destination \"App\" is not a full path. Please type it with its drive, as in "
+                      "C:\\Program Files\\Name, or as a network path, as in \\\\server\\share\\Name.", box.texts())
+        click(box.control("OK"))
+        wait_no_window(STANDARD_ERROR)
+        # Still on the destination page, with the text as typed.
+        win = wait_page("b")
+        self.assertEqual(win.control(cls="Edit")["text"], "App")
+        self.assertEqual([b["enabled"] for b in buttons(win)], [True, True, True])
+        self.assertFalse(os.path.exists(os.path.join(package, "App")))
+        self.assertIsNone(registry_value(app, "DisplayName"))
+        # The run never started: ending now is no failure.
+        click(buttons(win)[2])
+        self.assertEqual(program.wait_exit(), EXIT_SUCCESS)
 
 
 class ReinstallTest(InstallTestCase):
@@ -530,7 +622,7 @@ class CancelTest(InstallTestCase):
 
         # The entry in progress completes; no later entry is extracted; the
         # shortcut and the registration still run, and the program ends.
-        program.wait_exit(60)
+        self.assertEqual(program.wait_exit(60), EXIT_CANCELLED)
         with open(target, "rb") as f:
             self.assertTrue(f.read() == big, "the entry in progress was not completed")
         self.assertEqual(sorted(os.listdir(harness.prefix_path(destination))), ["a-big.bin", "uninstall.uif"])
@@ -546,9 +638,10 @@ class CancelTest(InstallTestCase):
 
 class CraftedNamesTest(InstallTestCase):
     def test_nothing_lands_or_is_logged_outside_the_destination(self):
-        app = "E2E Crafted"
-        destination = "C:\\E2E Crafted\\deep\\dest\\"
-        shutil.rmtree(harness.prefix_path("C:\\E2E Crafted"), ignore_errors=True)
+        # Names of its own: the uninstaller's suite crafts logs for "E2E Crafted".
+        app = "E2E Crafted Names"
+        destination = "C:\\E2E Crafted Names\\deep\\dest\\"
+        shutil.rmtree(harness.prefix_path("C:\\E2E Crafted Names"), ignore_errors=True)
         forget(app, destination)
         fixtures = os.path.join(harness.WORK_DIR, "install-crafted-names")
         subprocess.run([os.path.join(harness.SOURCE_DIR, "tests", "fixtures", "make-entry-names-archive"), fixtures],
@@ -566,7 +659,7 @@ class CraftedNamesTest(InstallTestCase):
         outside = [p for p in self.escapes(drive_c) if p not in before
                    and not p.startswith(harness.prefix_path(destination))]
         self.assertEqual(outside, [])
-        self.assertFalse(os.path.exists(harness.prefix_path("C:\\E2E Crafted\\escape4.txt")))
+        self.assertFalse(os.path.exists(harness.prefix_path("C:\\E2E Crafted Names\\escape4.txt")))
 
         # The log names only paths inside the destination, and each of them
         # is what was really written there.

@@ -132,7 +132,11 @@ class InstalledApplicationTest(UninstallTestCase):
 
 
 def write(windows_path, content):
-    path = harness.prefix_path(windows_path) if windows_path[:2].upper() == "C:" else None
+    # Wine's Z: is the Unix root.
+    if windows_path[:2].upper() == "Z:":
+        path = windows_path[2:].replace("\\", "/")
+    else:
+        path = harness.prefix_path(windows_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(content)
@@ -210,10 +214,14 @@ class CraftedLogTest(UninstallTestCase):
         keep = CRAFTED + "Other\\keep.dll"
         with open(os.path.join(harness.BIN_DIR, "eraser.exe"), "rb") as f:
             binary = f.read()
+        unix_windows = harness.windows_path(harness.prefix_path("C:\\windows")) + "\\"
         rows = [
             # log, content, what the box says
             ("C:\\uninstall.uif", crafted_log("C:\\", ["FIL:       " + keep]), "is a drive root"),
             ("C:\\windows\\uninstall.uif", crafted_log("C:\\windows\\", ["FIL:       " + self.canaries["windows"]]),
+             "lies in the Windows folder"),
+            # The same folder by the name of Wine's drive for the Unix root.
+            (unix_windows + "uninstall.uif", crafted_log(unix_windows, ["FIL:       " + self.canaries["windows"]]),
              "lies in the Windows folder"),
             (CRAFTED + "no name\\uninstall.uif",
              b"TARGETDIR: " + CRAFTED.encode() + b"no name\\\r\nFIL:       " + keep.encode() + b"\r\n",

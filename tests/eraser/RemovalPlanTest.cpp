@@ -3,6 +3,8 @@
 #include "Exception.h"
 #include "RemovalPlan.h"
 #include "UninstallLogReader.h"
+#include "win32/CodePage.h"
+#include "../support/UnixLink.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ SystemFolders Folders() {
                                 L"C:\\users\\",    L"C:\\users\\me\\",         kPrograms,
                                 L"C:\\ProgramData\\"};
     folders.programsFolders = {kPrograms, L"C:\\ProgramData\\Start Menu\\Programs\\"};
+    folders.profile = L"C:\\users\\me\\";
     return folders;
 }
 
@@ -63,7 +66,10 @@ TEST(RemovalPlan, JudgesEveryLineOnItsNormalisedPath) {
         Dir("C:\\Program Files"),                        // 25
         Dir(t + "..\\Other"),                            // 26
         Fil(programs + "Sub\\App.lnk"),                  // 27
-        Fil(programs + "App.lnk"),                       // 28 the installer's shortcut
+        Fil(t + "...\\x.txt"),                          // 28 some systems read "..." as ".."
+        Fil(t + "sub dir \\x.txt"),                     // 29 a name no installer writes
+        Fil(t + "sub dir\\. \\x.txt"),                   // 30
+        Fil(programs + "App.lnk"),                       // 31 the installer's shortcut
     });
     const RemovalPlan plan = MakeRemovalPlan(log, L"C:\\Program Files\\App\\uninstall.uif", Folders());
 
@@ -90,7 +96,8 @@ TEST(RemovalPlan, JudgesEveryLineOnItsNormalisedPath) {
         {21, "network or device path"}, {22, "shortcut outside"},
         {23, "not the installer's"},    {24, "a folder, not a file"},
         {25, "outside the installation folder"}, {26, "through \"..\""},
-        {27, "shortcut outside"},
+        {27, "shortcut outside"},      {28, "only dots or ends in a dot or blank"},
+        {29, "only dots or ends in a dot or blank"},     {30, "only dots or ends in a dot or blank"},
     };
     ASSERT_EQ(plan.refused.size(), refused.size());
     for (std::size_t i = 0; i < refused.size(); ++i) {
@@ -118,6 +125,12 @@ TEST(RemovalPlan, RefusesALogWhoseFolderMustNeverGo) {
         {"\\\\server\\share\\App\\", L"C:\\App\\uninstall.uif", "network or device path"},
         {"C:\\Other\\", L"C:\\Program Files\\App\\uninstall.uif", "but lies in"},
         {"App\\", L"C:\\App\\uninstall.uif", "not a full path"},
+        {"C:\\Apps\\My App \\", L"C:\\Apps\\My App \\uninstall.uif", "only dots or ends in a dot or blank"},
+        // Every user's profile is one: another user's, the default one, the
+        // public one, and what a profile always holds.
+        {"C:\\users\\bob\\", L"C:\\users\\bob\\uninstall.uif", "another user's"},
+        {"C:\\Users\\Default\\", L"C:\\Users\\Default\\uninstall.uif", "another user's"},
+        {"C:\\users\\bob\\Start Menu\\", L"C:\\users\\bob\\Start Menu\\uninstall.uif", "another user's"},
     };
     for (const auto& c : cases) {
         try {
@@ -130,14 +143,27 @@ TEST(RemovalPlan, RefusesALogWhoseFolderMustNeverGo) {
 }
 
 TEST(RemovalPlan, KnowsThisSystemsFolders) {
+    // The 64-bit Common Files, which a 32-bit program learns of only from
+    // its environment (not set in a 32-bit Wine prefix).
+    _wputenv(L"CommonProgramW6432=C:\\Program Files\\Common Files 64");
     const SystemFolders system = SystemFolders::OfThisSystem();
+    _wputenv(L"CommonProgramW6432=");
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     wchar_t profile[MAX_PATH] = {};
     GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
-    for (const std::wstring& target : {std::wstring(windows), std::wstring(profile)}) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    for (const std::wstring& target :
+         {std::wstring(windows), std::wstring(profile), std::wstring(profile) + L"\\Favorites",
+          std::wstring(temp).substr(0, wcslen(temp) - 1), std::wstring(L"C:\\Program Files\\Common Files 64")}) {
         const std::string ansi(target.begin(), target.end());
-        EXPECT_THROW(MakeRemovalPlan(Log(ansi), target + L"\\uninstall.uif", system), Exception) << ansi;
+        try {
+            MakeRemovalPlan(Log(ansi), target + L"\\uninstall.uif", system);
+            ADD_FAILURE() << "accepted " << ansi;
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("its installation folder"), std::string::npos) << e.what();
+        }
     }
     ASSERT_FALSE(system.programsFolders.empty());
     const std::wstring link = system.programsFolders[0] + L"App.lnk";
@@ -145,6 +171,37 @@ TEST(RemovalPlan, KnowsThisSystemsFolders) {
                                              L"C:\\Apps\\App\\uninstall.uif", system);
     ASSERT_EQ(plan.files.size(), 1u);
     EXPECT_EQ(plan.files[0].kind, PlannedRemoval::Shortcut);
+}
+
+TEST(RemovalPlan, JudgesTheFolderByWhereItReallyIs) {
+    // A folder of one's own that is a link (or junction) to the Windows
+    // folder or to one's profile names them by another name.
+    wchar_t temp[MAX_PATH] = {}, windows[MAX_PATH] = {}, profile[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+    const SystemFolders system = SystemFolders::OfThisSystem();
+    const struct {
+        std::wstring linkTo;
+        const char* error;
+    } cases[] = {
+        {windows, "lies in the Windows folder"},
+        {std::wstring(windows) + L"\\system32", "lies in the Windows folder"},
+        {profile, "is, or holds"},
+        {std::wstring(profile) + L"\\..", "is, or holds"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring link = std::wstring(temp) + L"plan test link " + std::to_wstring(GetCurrentProcessId());
+        const UnixLink made(link, c.linkTo);
+        ASSERT_TRUE(made.Made());
+        const std::string target = WideToAnsi(link) + "\\";
+        try {
+            MakeRemovalPlan(Log(target, {Fil(target + "win.ini")}), link + L"\\uninstall.uif", system);
+            ADD_FAILURE() << "accepted a link to " << WideToAnsi(c.linkTo);
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

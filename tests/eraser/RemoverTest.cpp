@@ -8,6 +8,7 @@
 #include "win32/CodePage.h"
 #include "win32/KernelHandle.h"
 #include "win32/RegKey.h"
+#include "../support/UnixLink.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,79 @@ TEST_F(RemoverTest, AFileInUseKeepsTheLogUntilASecondRun) {
     EXPECT_EQ(ExitCodeOf(again, second), kExitRemoved);
 }
 
+TEST_F(RemoverTest, AFolderReplacedByALinkAfterTheQuestionLeadsNowhere) {
+    Install({L"bin"}, {L"bin\\tool.dll", L"readme.txt"});
+    const RemovalPlan plan = Plan();
+    // While the question is open, the installation folder moves away and a
+    // link to another folder that holds the same names takes its place.
+    const std::wstring other = root_ + L"\\Other\\";
+    CreateDirectoryW(other.c_str(), nullptr);
+    CreateDirectoryW((other + L"bin").c_str(), nullptr);
+    for (const wchar_t* name : {L"bin\\tool.dll", L"readme.txt", L"uninstall.uif"}) Write(other + name, "other");
+    ASSERT_TRUE(MoveFileW((root_ + L"\\App").c_str(), (root_ + L"\\App moved").c_str()));
+    const UnixLink link(root_ + L"\\App", other);
+    ASSERT_TRUE(link.Made());
+
+    const RemovalOutcome outcome = Remover(plan, nullptr).Run();
+    for (const wchar_t* name : {L"bin\\tool.dll", L"readme.txt", L"uninstall.uif"})
+        EXPECT_EQ(Read(other + name), "other") << WideToAnsi(name);
+    ASSERT_EQ(outcome.left.size(), 1u);
+    EXPECT_EQ(outcome.left[0].path, target_);
+    EXPECT_NE(outcome.left[0].reason.find("replaced"), std::string::npos) << outcome.left[0].reason;
+    EXPECT_FALSE(outcome.logRemoved);
+    EXPECT_EQ(ExitCodeOf(plan, outcome), kExitRunAgain);
+}
+
+TEST_F(RemoverTest, WhatAListedLinkLeadsToIsNeitherRemovedNorAltered) {
+    // A listed file, and the log itself, are links to files outside (Wine
+    // removes and changes what a link to a file leads to, not the link).
+    Install({}, {L"app.exe", L"linked.txt"});
+    const std::wstring outside = root_ + L"\\outside.txt", outsideLog = root_ + L"\\outside.uif";
+    Write(outside, "not ours");
+    Write(outsideLog, Read(target_ + L"uninstall.uif"));
+    const DWORD attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    for (const std::wstring& file : {outside, outsideLog}) SetFileAttributesW(file.c_str(), attributes);
+    DeleteFileW((target_ + L"linked.txt").c_str());
+    SetFileAttributesW((target_ + L"uninstall.uif").c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW((target_ + L"uninstall.uif").c_str());
+    const UnixLink link(target_ + L"linked.txt", outside), logLink(target_ + L"uninstall.uif", outsideLog);
+    ASSERT_TRUE(link.Made() && logLink.Made());
+
+    const RemovalPlan plan = Plan();
+    const RemovalOutcome outcome = Remover(plan, nullptr).Run();
+    for (const std::wstring& file : {outside, outsideLog}) {
+        EXPECT_FALSE(Read(file).empty()) << WideToAnsi(file);
+        EXPECT_EQ(GetFileAttributesW(file.c_str()) & attributes, attributes) << WideToAnsi(file);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_FALSE(Exists(target_ + L"app.exe"));
+    std::vector<std::wstring> kept;
+    for (const LeftItem& item : outcome.kept) kept.push_back(item.path);
+    EXPECT_EQ(kept, (std::vector<std::wstring>{target_ + L"linked.txt", target_ + L"uninstall.uif"}));
+    EXPECT_FALSE(outcome.logRemoved);
+    EXPECT_EQ(ExitCodeOf(plan, outcome), kExitPartly);
+}
+
+TEST_F(RemoverTest, AReadOnlyFileWithANameOutsideKeepsItsAttribute) {
+    // The attribute belongs to the file, not to the name: clearing it for
+    // the listed name would clear it for the name outside as well.
+    Install({}, {L"app.exe", L"shared.dll"});
+    const std::wstring outside = root_ + L"\\shared.dll";
+    Write(outside, "shared");
+    SetFileAttributesW(outside.c_str(), FILE_ATTRIBUTE_READONLY);
+    DeleteFileW((target_ + L"shared.dll").c_str());
+    ASSERT_TRUE(CreateHardLinkW((target_ + L"shared.dll").c_str(), outside.c_str(), nullptr));
+
+    const RemovalPlan plan = Plan();
+    const RemovalOutcome outcome = Remover(plan, nullptr).Run();
+    EXPECT_EQ(Read(outside), "shared");
+    EXPECT_EQ(GetFileAttributesW(outside.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    SetFileAttributesW(outside.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(outcome.kept.size(), 2u);
+    EXPECT_EQ(outcome.kept[0].path, target_ + L"shared.dll");
+    EXPECT_EQ(ExitCodeOf(plan, outcome), kExitPartly);
+}
+
 TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
     const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Remover Test Entry";
     const std::wstring log = target_ + L"uninstall.uif";
@@ -151,7 +225,14 @@ TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
          UninstallEntryResult::Removed},
         {"C:\\windows\\eraser.exe KILL C:\\Program Files\\Other\\uninstall.uif", UninstallEntryResult::NotOurs},
         {"C:\\windows\\other.exe /x", UninstallEntryResult::NotOurs},
+        // Names this log only from the folder the uninstaller happens to run in.
+        {"C:\\windows\\eraser.exe KILL App\\uninstall.uif", UninstallEntryResult::NotOurs},
+        {"C:\\windows\\eraser.exe KILL " + WideToAnsi(root_.substr(0, 2)) + "App\\uninstall.uif",
+         UninstallEntryResult::NotOurs},
     };
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    SetCurrentDirectoryW(root_.c_str());
     for (const auto& c : cases) {
         RegKey entry;
         ASSERT_EQ(entry.Create(HKEY_LOCAL_MACHINE, key, KEY_ALL_ACCESS), ERROR_SUCCESS);
@@ -167,6 +248,7 @@ TEST_F(RemoverTest, TheEntryGoesOnlyWhenItRunsTheUninstallerOnThisLog) {
     }
     std::string problem;
     EXPECT_EQ(RemoveUninstallEntry("Remover Test Entry", log, problem), UninstallEntryResult::Missing);
+    SetCurrentDirectoryW(before);
 }
 
 }  // namespace

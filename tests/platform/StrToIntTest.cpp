@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"", false, 0}, Case{"   ", false, 0}, Case{"-", false, 0}, Case{"$", false, 0},
         Case{"0x", false, 0}, Case{"12abc", false, 0}, Case{"12 ", false, 0}, Case{"1.5", false, 0},
         Case{"x10", false, 0}, Case{"$1G", false, 0}, Case{"0x10z", false, 0},
+        // A hexadecimal letter is no decimal digit, not even the first one.
+        Case{"1a", false, 0},
         // Out of range is not a number either, rather than a wrapped one.
         Case{"2147483648", false, 0}, Case{"-2147483649", false, 0}, Case{"$100000000", false, 0},
         Case{"99999999999999999999999", false, 0}));

@@ -52,8 +52,11 @@ TEST(ExtractedEntryNameTest, DropsWhatTheLibraryDropsBeforeWriting) {
 TEST(EntryStaysInsideTest, AcceptsOnlyNamesStrictlyBelowTheFolder) {
     for (const char* inside : {"a", "a\\b", "a/b", "a\\.", ".\\a", "a\\\\b", "a\\..\\b", "..hidden", "a b\\c.txt"})
         EXPECT_TRUE(EntryStaysInside(inside)) << inside;
-    for (const char* outside : {"", ".", "..", "a\\..", "a\\..\\..\\b", "..\\a", "\\a", "/a", "C:\\a", "C:a",
-                                "a:stream", "...", "a\\...\\b", "a\\. \\b", "a\\ \\b"})
+    // Leaving the folder counts even when later parts go deep again:
+    // "a\..\..\b\c" ends as deep as "a\b", but beside the folder.
+    for (const char* outside : {"", ".", "..", "a\\..", "a\\..\\..\\b", "..\\a", "a\\..\\..\\b\\c",
+                                "..\\a\\b", "\\a", "/a", "C:\\a", "C:a", "a:stream", "...", "a\\...\\b",
+                                "a\\. \\b", "a\\ \\b"})
         EXPECT_FALSE(EntryStaysInside(outside)) << outside;
 }
 

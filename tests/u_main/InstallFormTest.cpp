@@ -12,6 +12,7 @@
 
 #include <windowsx.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -219,6 +220,17 @@ TEST_F(InstallFormTest, EmptyAppNameEndsTheProgram) {
     ExpectUnreadableConfigurationEndsTheProgram(*this, "[Setup]\r\nAppName=\r\nFolderName=Notes\r\n");
 }
 
+// A configuration that would lead out of the destination or the programs
+// folder, or walk a damaged count of extra files, is no configuration.
+TEST_F(InstallFormTest, FolderNameOutsideItsPlaceEndsTheProgram) {
+    ExpectUnreadableConfigurationEndsTheProgram(*this, "[Setup]\r\nAppName=Notes\r\nFolderName=..\\Notes\r\n");
+}
+
+TEST_F(InstallFormTest, TooManyExtraFilesEndTheProgram) {
+    ExpectUnreadableConfigurationEndsTheProgram(
+        *this, "[Setup]\r\nAppName=Notes\r\nFolderName=Notes\r\n[Uninstall]\r\nfiles=10001\r\n");
+}
+
 TEST_F(InstallFormTest, NoticeAcceptsPlainText) {
     TInstallForm* form = Start(kGoodIni, "Plain notice, {not} RTF");
     EXPECT_EQ(form->RichEdit1->Text().substr(0, 23), "Plain notice, {not} RTF");
@@ -301,6 +313,43 @@ TEST_F(InstallFormTest, CancelEndsTheProgram) {
     Click(form->Button1);
     EXPECT_TRUE(application.Terminated());
     EXPECT_EQ(form->Notebook1->PageIndex(), 0);
+}
+
+// The run's archive handlers, fired through the events the layout binds and
+// in the order the archive component fires them: the status names an entry
+// from its start, while its blocks arrive, not only once it is done.
+TEST_F(InstallFormTest, ArchiveEventsFeedStatusAndGaugesAsEachEntryGoes) {
+    TInstallForm* form = Start();
+    TRAR* rar = form->RAR1;
+    auto entry = [](const char* name, unsigned size) {
+        RARHeaderData h{};
+        std::strncpy(h.FileName, name, sizeof h.FileName);
+        h.UnpSize = size;
+        return h;
+    };
+    const RARHeaderData first = entry("docs\\read me.txt", 5000), second = entry("Sample.exe", 800);
+    form->MyGauge2->SetMax(2);
+    const struct {
+        const char* event;
+        std::function<void()> fire;
+        const char* status;
+        int max1, position1, position2;
+    } steps[] = {
+        {"first starts", [&] { rar->OnExtracting(rar, first); }, "Extracting docs\\read me.txt", 5000, 0, 0},
+        {"a block of it", [&] { EXPECT_EQ(rar->OnProcessData(rar, nullptr, 1200, 1200), 1); },
+         "Extracting docs\\read me.txt", 5000, 1200, 0},
+        {"first done", [&] { rar->OnExtract(rar, first, true); }, "Extracting docs\\read me.txt", 5000, 1200, 1},
+        // The gauge keeps the last position, held within the new maximum.
+        {"second starts", [&] { rar->OnExtracting(rar, second); }, "Extracting Sample.exe", 800, 800, 1},
+        {"second failed", [&] { rar->OnExtract(rar, second, false); }, "Extracting Sample.exe", 800, 800, 2},
+    };
+    for (const auto& s : steps) {
+        s.fire();
+        EXPECT_EQ(form->StatusLabel->Caption(), s.status) << s.event;
+        EXPECT_EQ(form->MyGauge1->Max(), s.max1) << s.event;
+        EXPECT_EQ(form->MyGauge1->Position(), s.position1) << s.event;
+        EXPECT_EQ(form->MyGauge2->Position(), s.position2) << s.event;
+    }
 }
 
 // Clicks the browse button with the mouse while `drive` works the folder

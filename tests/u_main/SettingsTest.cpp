@@ -1,11 +1,13 @@
 #include "Settings.h"
 
 #include "Exception.h"
+#include "win32/IniFile.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -109,6 +111,37 @@ TEST_F(FakeMachineKey, MissingValueGivesEmptyText) {
     std::string path = "stale";
     GetProgramFilesDir(path);
     EXPECT_EQ(path, "");
+}
+
+// The count of extra files: the configuration's integer rules, and a
+// limit beyond which the configuration counts as damaged.
+TEST(ReadExtraFileCountTest, CountsUpToTheLimitAndRefusesMore) {
+    char buffer[MAX_PATH];
+    const std::string ini(buffer, GetFullPathNameA("extra file count.ini", MAX_PATH, buffer, nullptr));
+    const struct {
+        const char* section;
+        int count;  // -1: refused
+    } cases[] = {
+        {"", 0},
+        {"[Uninstall]\r\nfiles=2\r\n", 2},
+        {"[Uninstall]\r\nfiles=-5\r\n", 0},
+        {"[Uninstall]\r\nfiles=12abc\r\n", 0},
+        {"[Uninstall]\r\nfiles=10000\r\n", 10000},
+        {"[Uninstall]\r\nfiles=$2710\r\n", 10000},
+        {"[Uninstall]\r\nfiles=10001\r\n", -1},
+        {"[Uninstall]\r\nfiles=0x2711\r\n", -1},
+        {"[Uninstall]\r\nfiles=2147483647\r\n", -1},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(ini, std::ios::binary) << "[Setup]\r\nAppName=Tool\r\n" << c.section;
+        int count = -1;
+        try {
+            count = ReadExtraFileCount(TIniFile(ini));
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(count, c.count) << c.section;
+    }
+    DeleteFileA(ini.c_str());
 }
 
 }  // namespace

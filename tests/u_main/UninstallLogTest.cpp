@@ -1,13 +1,18 @@
 // The uninstall log as the uninstaller reads it: tags, order, CR LF, the
 // hidden attribute at the end, and a second installation into the same
-// folder, whose new log must replace the hidden one.
+// folder, whose new log must replace the hidden one; and the logs that
+// cannot be written, each an error that names the file and the reason.
 #include "UninstallLog.h"
+
+#include "win32/KernelHandle.h"
+#include "win32/Win32Error.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -89,26 +94,81 @@ TEST_F(UninstallLogTest, ReinstallReplacesTheHiddenLogOfTheFirstRun) {
     EXPECT_EQ(Attributes(log_), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
 }
 
-TEST_F(UninstallLogTest, OthersMayReadTheLogWhileItIsOpen) {
+TEST_F(UninstallLogTest, OpeningClearsEveryAttributeThatBlocksANewLog) {
+    // Windows refuses to create a file anew over a hidden or a system one.
+    for (DWORD left : {DWORD{FILE_ATTRIBUTE_SYSTEM}, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+        std::ofstream(log_, std::ios::binary) << "old log";
+        ASSERT_TRUE(SetFileAttributesA(log_.c_str(), left));
+        ASSERT_EQ(Attributes(log_), left);
+        UninstallLog log;
+        log.Open(dest_);
+        EXPECT_TRUE(log.IsOpen()) << left;
+        EXPECT_EQ(Attributes(log_) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u) << left;
+        log.Close();
+        SetFileAttributesA(log_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(UninstallLogTest, FlushPutsTheLinesOnTheDiskWhileOthersMayReadThem) {
     UninstallLog log;
     log.Open(dest_);
     log.WriteTargetDir(dest_);
-    HANDLE reader = CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
-    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    log.Flush();
+    KernelHandle reader(CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(reader.Valid()) << GetLastError();
+    EXPECT_EQ(ReadAll(log_), "TARGETDIR: " + dest_ + "\r\n");
 }
 
-TEST_F(UninstallLogTest, WithoutAFolderTheRunGoesOnAndNothingIsHidden) {
-    UninstallLog log;
+TEST_F(UninstallLogTest, ALogThatCannotBeCreatedIsAnErrorAndWhatWasThereStays) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> check;
+        std::string folder;
+        DWORD error;
+    };
+    KernelHandle locker;
     const std::string missing = dest_ + "missing\\";
-    log.Open(missing);
-    EXPECT_FALSE(log.IsOpen());
-    log.WriteTargetDir(missing);
-    log.LogFile(missing + "a.txt");
-    log.Close();
-    log.Hide();
-    EXPECT_EQ(GetFileAttributesA((missing + "uninstall.uif").c_str()), INVALID_FILE_ATTRIBUTES);
+    const Case cases[] = {
+        {"no folder", [] {}, [&] { EXPECT_EQ(GetFileAttributesA((missing + "uninstall.uif").c_str()),
+                                             INVALID_FILE_ATTRIBUTES); },
+         missing, ERROR_PATH_NOT_FOUND},
+        {"a folder of that name", [&] { CreateDirectoryA(log_.c_str(), nullptr); },
+         [&] { EXPECT_NE(GetFileAttributesA(log_.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+               RemoveDirectoryA(log_.c_str()); },
+         dest_, ERROR_ACCESS_DENIED},
+        {"a read-only old log",
+         [&] { std::ofstream(log_, std::ios::binary) << "old";
+               SetFileAttributesA(log_.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN); },
+         [&] { EXPECT_EQ(ReadAll(log_), "old");
+               EXPECT_EQ(Attributes(log_), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+               SetFileAttributesA(log_.c_str(), FILE_ATTRIBUTE_NORMAL); },
+         dest_, ERROR_ACCESS_DENIED},
+        {"an old log another program holds",
+         [&] { std::ofstream(log_, std::ios::binary) << "old";
+               locker = KernelHandle(CreateFileA(log_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)); },
+         [&] { locker.Close(); EXPECT_EQ(ReadAll(log_), "old"); },
+         dest_, ERROR_SHARING_VIOLATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        UninstallLog log;
+        try {
+            log.Open(c.folder);
+            ADD_FAILURE() << "opened";
+        } catch (const Win32Error& e) {
+            EXPECT_EQ(e.Code(), c.error);
+            EXPECT_EQ(std::string(e.what()), "Could not write the uninstall log " + c.folder + "uninstall.uif: " +
+                                                 Win32Error::SystemText(c.error));
+        }
+        EXPECT_FALSE(log.IsOpen());
+        log.WriteTargetDir(c.folder);
+        log.Close();
+        log.Hide();
+        c.check();
+    }
 }
 
 }  // namespace
