@@ -268,6 +268,10 @@ class SystemMenuTest(harness.E2ETestCase):
         xdotool("mousemove", *at, "click", 1)
         self.assertEqual([int(v) for v in demo.command(SC_CLOSE)[2:]], list(at))
         self.assertEqual(demo.program.wait_exit(), 0)
+        # Wine's menu posts a system menu's choice as the system command
+        # itself; no WM_COMMAND reaches the bar to be turned into one (that
+        # path is checked in-process).
+        self.assertEqual([line for line in demo.lines() if line[0] == "command"], [])
 
 
 class MinimisedWindowTest(harness.E2ETestCase):

@@ -10,6 +10,7 @@
 //   ready <double-click time>
 //   nc <msg hex> <hit-test> <tick>       every non-client mouse press and
 //                                        release, before the bar sees it
+//   command <wParam hex>                 every WM_COMMAND, before the bar
 //   min-position <x> <y>                 the placement's minimised position
 //                                        after a left release on a
 //                                        minimised window, once the bar
@@ -111,6 +112,7 @@ private:
     void Spy(TMessage& m) {
         const bool press = m.Msg >= WM_NCLBUTTONDOWN && m.Msg <= WM_NCMBUTTONDBLCLK;
         if (press) Log("nc %04X %u %lu", m.Msg, static_cast<unsigned>(m.WParam), GetTickCount());
+        if (m.Msg == WM_COMMAND) Log("command %04X", static_cast<unsigned>(m.WParam));
         const bool iconicRelease = m.Msg == WM_LBUTTONUP && IsIconic(Handle());
         spy_->CallPrevious(m);
         if (iconicRelease) {
