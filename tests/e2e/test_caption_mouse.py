@@ -241,8 +241,12 @@ class SystemMenuTest(harness.E2ETestCase):
             bar, menu, states = self.open_icon_menu(demo)
             self.assertEqual(menu[:2], [bar.caption_left, bar.bottom])
             self.assertEqual(states, ("GEEEEE", SC_CLOSE))
-            xdotool("mousemove", *bar.icon, "click", 1)
+            # The release after the menu has gone, as a hand makes it: a
+            # release queued while the menu still holds the mouse would go
+            # to the menu's capture instead.
+            xdotool("mousemove", *bar.icon, "mousedown", 1)
             demo.wait("menu-closed")
+            xdotool("mouseup", 1)
             release = demo.wait("nc", "%04X" % WM_NCLBUTTONUP)
             press = [line for line in demo.lines() if line[:2] == ["nc", "%04X" % WM_NCLBUTTONDOWN]][-1]
             elapsed = int(release[3]) - int(press[3])
