@@ -64,12 +64,16 @@ public:
         open.OpenMode = mode;
         open.CmtBuf = comment_->Text;
         open.CmtBufSize = kCommentBufSize;
+        owner_.FCurrentEx = ex_.get();
         handle_ = api_.OpenArchive(&open);
         comment_->Size = open.CmtSize;
         openResult_ = static_cast<int>(open.OpenResult);
         cmtState_ = open.CmtState;
     }
-    ~Operation() { Close(); }
+    ~Operation() {
+        Close();
+        owner_.FCurrentEx = nullptr;
+    }
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 
@@ -212,7 +216,7 @@ void TRAR::ListArchive() {
             return;
         }
     }
-    if (rc == ERAR_BAD_DATA) OnError(this, ERAR_BAD_DATA);
+    ReportEarlyEnd(rc);
 }
 
 bool TRAR::ExtractArchive() {
@@ -265,7 +269,9 @@ bool TRAR::ExtractArchive() {
                 api.SetPassword(op.Handle(), text.data());
             }
         }
-        int code = op.ProcessFile(IsFolderEntry(header) ? RAR_SKIP : RAR_EXTRACT, destPath);
+        // Folders are extracted too: passed over, a folder that holds no
+        // file would never be made, though its owner counts it as installed.
+        int code = op.ProcessFile(RAR_EXTRACT, destPath);
         OnExtract(this, header, code == 0);
         if (code != 0) {
             result = false;
@@ -273,8 +279,16 @@ bool TRAR::ExtractArchive() {
             if (code != ERAR_ECREATE && code != ERAR_BAD_DATA) return result;
         }
     }
-    if (rc == ERAR_BAD_DATA) OnError(this, ERAR_BAD_DATA);
+    ReportEarlyEnd(rc);
     return result;
+}
+
+void TRAR::ReportEarlyEnd(int code) {
+    // Only the end of the archive ends a walk normally. Any other code (a
+    // damaged or cut archive, headers that need a password) leaves entries
+    // unread, and the owner must hear of it rather than take the walk for
+    // complete.
+    if (code != ERAR_END_ARCHIVE) OnError(this, code);
 }
 
 std::string TRAR::ErrorText(int Code) {
@@ -290,6 +304,10 @@ std::string TRAR::ErrorText(int Code) {
         case ERAR_EREAD: return "Read error";
         case ERAR_EWRITE: return "Write error";
         case ERAR_SMALL_BUF: return "Buffer is too small for comment";
+        case ERAR_UNKNOWN: return "Unknown error";
+        case ERAR_MISSING_PASSWORD: return "Password missing";
+        case ERAR_EREFERENCE: return "Reference error, referenced file cannot be opened";
+        case ERAR_BAD_PASSWORD: return "Wrong password";
         default: return "Unknown error";
     }
 }

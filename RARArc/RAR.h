@@ -100,6 +100,12 @@ public:
     // the library succeeded.
     bool ExtractArchive();
 
+    // The library's full record of the entry that the running operation
+    // reported last, with what RARHeaderData lacks: the UTF-16 name, as the
+    // library itself uses it, and the high halves of the sizes. Valid inside
+    // the operation's per-entry events; null outside an operation.
+    const RARHeaderDataEx* CurrentHeaderEx() const { return FCurrentEx; }
+
     // The text for a library result code; "Unknown error" for any other.
     static std::string ErrorText(int Code);
 
@@ -114,10 +120,13 @@ private:
     // Raises what a handler raised inside a library callback, once the
     // library call has returned.
     void RethrowPending();
+    // The header read that ended a walk returned `code`.
+    void ReportEarlyEnd(int code);
 
     std::unique_ptr<TStringList> FFilesToExtract;
     std::unique_ptr<TStringList> FFilesToTest;
     int FBytesProcessed = 0;
+    const RARHeaderDataEx* FCurrentEx = nullptr;
 
     const UnrarApi* api_ = nullptr;
     std::unique_ptr<UnrarLibrary> library_;

@@ -58,7 +58,7 @@ void CheckFolderName(const std::string& name) {
     const std::wstring wide = AnsiToWide(name);
     for (wchar_t c : wide)
         if (IsReserved(c)) throw Exception("FolderName holds a character that a folder name may not hold");
-    if (!EntryStaysInside(name)) throw Exception("FolderName does not name a folder of its own");
+    if (!EntryStaysInside(wide)) throw Exception("FolderName does not name a folder of its own");
 }
 
 void ForceDirectories(const std::string& path) {

@@ -6,10 +6,14 @@
 #include "Settings.h"
 #include "SystemRegistration.h"
 #include "win32/Application.h"
+#include "win32/CodePage.h"
 #include "win32/FileSystem.h"
 #include "win32/FolderDialog.h"
 
 #include <windows.h>
+
+#include <cwchar>
+#include <iterator>
 
 namespace {
 
@@ -305,16 +309,18 @@ void TInstallForm::RunInstallation() {
             // empty or leads out of the destination is no file of this
             // installation.
             const std::string name = FIni->ReadString("Uninstall", "file" + std::to_string(k), "");
-            if (EntryStaysInside(name)) LogFile(DestDir + name);
+            if (EntryStaysInside(AnsiToWide(name))) LogFile(DestDir + name);
         }
         FIni.reset();
 
         FFileCount = 0;
+        FEntryLines.clear();
         RAR1->ListArchive();
         // The log must be on the disk before anything is extracted.
         FLog.Flush();
         MyGauge2->SetMax(FFileCount);
         RAR1->ExtractArchive();
+        DropMissingEntries();
 
         if (IconCheckBox->Checked()) {
             StatusLabel->SetCaption("Creating Shell Icon ...");
@@ -368,29 +374,58 @@ void TInstallForm::RegisterUninstall() {
     ::RegisterUninstall(InstallerSettings());
 }
 
-// The listing pass: one log line per entry, in archive order.
+// The listing pass: at most one log line per entry, in archive order.
 void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
-    // The log names what the library really writes, which for a crafted
-    // name ("..\x", "\x", "C:\x") is not the stored name; the uninstaller
-    // deletes what the log names, so nothing outside DestDir may appear.
-    const std::string name = ExtractedEntryName(EntryName(ListedFile));
-    if (EntryStaysInside(name)) {
-        if (IsFolderEntry(ListedFile))
-            LogDir(DestDir + name);
+    // The log names what the library really writes, which for a crafted or
+    // reserved name ("..\x", "aux.txt", "a?b") is not the stored name, and
+    // only when the ANSI log can hold it exactly: the uninstaller deletes
+    // what the log names. The library's own UTF-16 name is the one it
+    // writes; the record's ANSI name may hold best-fit letters.
+    const RARHeaderDataEx* full = RAR1->CurrentHeaderEx();
+    const std::wstring fileName =
+        full ? std::wstring(full->FileNameW, wcsnlen(full->FileNameW, std::size(full->FileNameW)))
+             : AnsiToWide(EntryName(ListedFile));
+    const EntryLogName logged =
+        LoggedEntryName(fileName, SystemEntryNameRules(), [](std::wstring_view w) { return WideToAnsiExact(w); });
+    if (logged.verdict == EntryLogVerdict::Logged) {
+        const bool folder = IsFolderEntry(ListedFile);
+        FEntryLines.push_back({FLog.LineCount(), folder, DestDir + logged.name});
+        if (folder)
+            LogDir(DestDir + logged.name);
         else
-            LogFile(DestDir + name);
+            LogFile(DestDir + logged.name);
     }
     ++FFileCount;
 }
 
+// The listing logs every entry before anything is extracted, so that an
+// interrupted run can still be undone. Afterwards the log keeps only what
+// the extraction left on disk: an entry that failed its check, was cut off
+// or was never reached (Cancel, an archive error) is not there, and a line
+// for it could delete something that later takes its place.
+void TInstallForm::DropMissingEntries() {
+    std::vector<std::size_t> missing;
+    for (const EntryLine& line : FEntryLines) {
+        const DWORD attributes = GetFileAttributesA(line.path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != line.folder)
+            missing.push_back(line.number);
+    }
+    FEntryLines.clear();
+    FLog.Drop(missing);
+}
+
 void TInstallForm::RAR1Extracting(TObject*, const RARHeaderData& eFile) {
     StatusLabel->SetCaption("Extracting " + EntryName(eFile));
-    MyGauge1->SetMax(static_cast<int>(eFile.UnpSize));
+    const RARHeaderDataEx* full = RAR1->CurrentHeaderEx();
+    FEntryProgress = EntryProgress(eFile.UnpSize, full ? full->UnpSizeHigh : 0);
+    MyGauge1->SetMax(FEntryProgress.Max());
     Application->ProcessMessages();
 }
 
-int TInstallForm::RAR1ProcessData(TObject*, unsigned char*, int, int Position) {
-    MyGauge1->SetPosition(Position);
+int TInstallForm::RAR1ProcessData(TObject*, unsigned char*, int BlockSize, int) {
+    // Position counts in 32 bits and passes 2^31 in an entry of 2 GiB; the
+    // gauge gets the 64-bit count of the same blocks, scaled like its Max.
+    MyGauge1->SetPosition(FEntryProgress.Add(BlockSize));
     Application->ProcessMessages();
     return 1;
 }

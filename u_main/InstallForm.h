@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Cyclop.h"
+#include "EntryProgress.h"
 #include "MyGauge.h"
 #include "NetGradient.h"
 #include "RAR.h"
@@ -22,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TInstallForm : public TForm {
 public:
@@ -83,10 +85,21 @@ private:
     void RunInstallation();
     void LogDir(const std::string& path);
     void LogFile(const std::string& path);
+    void DropMissingEntries();
     void CreateShellIcon();
     void RegisterUninstall();
 
     int FFileCount = 0;
+    // The "Current File" gauge's scale for the entry being extracted.
+    EntryProgress FEntryProgress;
+    // The listing's log lines for the entries, until the extraction has
+    // shown which of them exist.
+    struct EntryLine {
+        std::size_t number;  // in the log
+        bool folder;
+        std::string path;
+    };
+    std::vector<EntryLine> FEntryLines;
     UninstallLog FLog;
     bool FRunStarted = false;
     bool FRunCompleted = false;

@@ -22,6 +22,7 @@ UninstallLog::~UninstallLog() {
 void UninstallLog::Open(const std::string& destDir) {
     file_.Close();
     pending_.clear();
+    lines_.clear();
     written_ = false;
     path_ = destDir + FileName;
     const DWORD attributes = GetFileAttributesA(path_.c_str());
@@ -41,9 +42,8 @@ void UninstallLog::Open(const std::string& destDir) {
 
 void UninstallLog::Line(const char* tag, const std::string& value) {
     if (!file_) return;
-    pending_ += tag;
-    pending_ += value;
-    pending_ += "\r\n";
+    lines_.push_back(tag + value + "\r\n");
+    pending_ += lines_.back();
 }
 
 void UninstallLog::Flush() {
@@ -60,6 +60,22 @@ void UninstallLog::Flush() {
     pending_.clear();
 }
 
+void UninstallLog::Drop(const std::vector<std::size_t>& lineNumbers) {
+    if (!file_ || lineNumbers.empty()) return;
+    std::vector<bool> dropped(lines_.size());
+    for (std::size_t n : lineNumbers)
+        if (n < dropped.size()) dropped[n] = true;
+    std::vector<std::string> kept;
+    for (std::size_t n = 0; n < lines_.size(); ++n)
+        if (!dropped[n]) kept.push_back(std::move(lines_[n]));
+    lines_ = std::move(kept);
+    pending_.clear();
+    if (SetFilePointer(file_.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(file_.Get()))
+        Fail(GetLastError());
+    for (const std::string& line : lines_) pending_ += line;
+    Flush();
+}
+
 void UninstallLog::Close() {
     if (!file_) return;
     Flush();
@@ -74,6 +90,7 @@ void UninstallLog::Hide() {
 
 void UninstallLog::Fail(unsigned long error) {
     pending_.clear();
+    lines_.clear();
     file_.Close();
     DeleteFileA(path_.c_str());
     throw Win32Error(WhatFailed(path_), error);

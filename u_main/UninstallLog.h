@@ -15,7 +15,9 @@
 
 #include "win32/KernelHandle.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class UninstallLog {
 public:
@@ -46,6 +48,12 @@ public:
     // Writes the lines kept so far to the file. Throws when they cannot all
     // be written; the file is then closed and removed.
     void Flush();
+    // Lines written since Open; the next line gets this number (from 0).
+    std::size_t LineCount() const { return lines_.size(); }
+    // Writes the file anew without the lines of the given numbers, the rest
+    // in their order: for what was logged before it was made and then turned
+    // out not to be there. Throws like Flush.
+    void Drop(const std::vector<std::size_t>& lineNumbers);
     // Flushes, commits the file to the disk and closes it. Throws like
     // Flush, and when the system cannot commit or close the file. Closing a
     // log that is not open does nothing.
@@ -67,5 +75,6 @@ private:
     KernelHandle file_;
     std::string path_;
     std::string pending_;
+    std::vector<std::string> lines_;
     bool written_ = false;
 };

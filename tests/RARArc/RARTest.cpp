@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cwchar>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -150,9 +151,63 @@ TEST(RARErrorText, GivesTheLibraryCodesTheirTexts) {
                            "File close error",
                            "Read error",
                            "Write error",
-                           "Buffer is too small for comment"};
-    for (int code = 10; code <= 20; ++code) EXPECT_EQ(TRAR::ErrorText(code), texts[code - 10]);
-    for (int code : {0, 9, 21, 24, -1}) EXPECT_EQ(TRAR::ErrorText(code), "Unknown error") << code;
+                           "Buffer is too small for comment",
+                           "Unknown error",
+                           "Password missing",
+                           "Reference error, referenced file cannot be opened",
+                           "Wrong password"};
+    for (int code = 10; code <= 24; ++code) EXPECT_EQ(TRAR::ErrorText(code), texts[code - 10]);
+    for (int code : {0, 9, 25, -1}) EXPECT_EQ(TRAR::ErrorText(code), "Unknown error") << code;
+}
+
+// A library that opens anything and then reads one entry before the header
+// read that ends the walk returns a chosen code.
+struct ScriptedEnd {
+    static inline int endCode = ERAR_END_ARCHIVE;
+    static inline int reads = 0;
+
+    static HANDLE PASCAL Open(RAROpenArchiveData* d) {
+        reads = 0;
+        d->OpenResult = 0;
+        d->CmtState = 0;
+        d->CmtSize = 0;
+        return reinterpret_cast<HANDLE>(&reads);
+    }
+    static int PASCAL Close(HANDLE) { return 0; }
+    static int PASCAL Read(HANDLE, RARHeaderDataEx* d) {
+        if (reads++ > 0) return endCode;
+        std::strcpy(d->FileName, "one.txt");
+        std::wcscpy(d->FileNameW, L"one.txt");
+        return 0;
+    }
+    static int PASCAL Process(HANDLE, int, char*, char*) { return 0; }
+    static void PASCAL SetVol(HANDLE, CHANGEVOLPROC) {}
+    static void PASCAL SetData(HANDLE, PROCESSDATAPROC) {}
+    static void PASCAL Password(HANDLE, char*) {}
+};
+
+TEST(RARWalkEnd, EveryEndButTheArchivesOwnIsReported) {
+    UnrarApi api{&ScriptedEnd::Open, &ScriptedEnd::Close, &ScriptedEnd::Read, &ScriptedEnd::Process,
+                 &ScriptedEnd::SetVol, &ScriptedEnd::SetData, &ScriptedEnd::Password};
+    TComponent owner(nullptr);
+    TRAR* rar = MakeComponent<TRAR>(&owner, api);
+    std::vector<std::string> trace;
+    rar->OnError = [&](TObject*, int code) { trace.push_back("error " + std::to_string(code)); };
+    rar->OnListFile = [&](TObject*, const RARHeaderData& h) { trace.push_back("list " + EntryName(h)); };
+    rar->OnExtract = [&](TObject*, const RARHeaderData& h, bool) { trace.push_back("extract " + EntryName(h)); };
+    rar->ArchiveName = "scripted.rar";
+    for (int code : {ERAR_END_ARCHIVE, ERAR_BAD_DATA, ERAR_EREAD, ERAR_UNKNOWN, ERAR_MISSING_PASSWORD,
+                     ERAR_BAD_PASSWORD, 99}) {
+        ScriptedEnd::endCode = code;
+        std::vector<std::string> expected{"list one.txt", "extract one.txt"};
+        if (code != ERAR_END_ARCHIVE) expected.insert(expected.begin() + 1, "error " + std::to_string(code));
+        if (code != ERAR_END_ARCHIVE) expected.push_back("error " + std::to_string(code));
+        trace.clear();
+        rar->ListArchive();
+        // The entries read before the early end still count as extracted.
+        EXPECT_TRUE(rar->ExtractArchive()) << code;
+        EXPECT_EQ(trace, expected) << code;
+    }
 }
 
 TEST(RARFolderEntry, TrustsTheDirectoryAttributeOnlyFromDosAndWindows) {
@@ -233,9 +288,7 @@ TEST_P(RARTreeTest, ExtractsEveryEntryFoldersIncluded) {
     EXPECT_TRUE(rar_->ExtractArchive());
     EXPECT_EQ(trace_, (Trace{"extracting Docs", "extract Docs ok", "extracting " + kReadme,
                              "extract " + kReadme + " ok", "extracting shared.txt", "extract shared.txt ok"}));
-    // The folder goes to the library as RAR_SKIP, the files as RAR_EXTRACT.
-    EXPECT_EQ(std::count(Recording::calls.begin(), Recording::calls.end(), "process 0 dest"), 1);
-    EXPECT_EQ(std::count(Recording::calls.begin(), Recording::calls.end(), "process 2 dest"), 2);
+    EXPECT_EQ(std::count(Recording::calls.begin(), Recording::calls.end(), "process 2 dest"), 3);
     EXPECT_EQ(ReadAll(rar_->TargetDir + "/Docs/Readme.txt"), Payload("Docs/Readme.txt"));
     EXPECT_EQ(ReadAll(rar_->TargetDir + "/shared.txt"), Payload("shared.txt"));
 }
@@ -260,6 +313,16 @@ TEST_P(RARTreeTest, SelectsWholeNamesWithoutRegardToCase) {
         EXPECT_EQ(fs::exists(rar_->TargetDir + "/Docs/Readme.txt"), c.readmeExtracted) << c.name;
         EXPECT_FALSE(fs::exists(rar_->TargetDir + "/shared.txt")) << c.name;
     }
+}
+
+TEST_P(RARTreeTest, AFolderEntryIsMadeEvenWithoutItsFiles) {
+    rar_->ArchiveName = Archive();
+    rar_->TargetDir = FreshDir(std::string("folder-") + GetParam());
+    rar_->FilesToExtract()->Add("Docs");
+    EXPECT_TRUE(rar_->ExtractArchive());
+    EXPECT_EQ(trace_, (Trace{"extracting Docs", "extract Docs ok"}));
+    EXPECT_TRUE(fs::is_directory(rar_->TargetDir + "/Docs"));
+    EXPECT_FALSE(fs::exists(rar_->TargetDir + "/Docs/Readme.txt"));
 }
 
 TEST_P(RARTreeTest, GoesOnAfterAFileThatCannotBeCreated) {

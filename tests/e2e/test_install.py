@@ -440,6 +440,98 @@ class ArchiveErrorTest(InstallTestCase):
                 self.assert_registered(app, "1.0", destination)
 
 
+class BrokenPackageTest(InstallTestCase):
+    """Packages that are a little broken: the user is told in a box where
+    something went wrong, and the log names exactly what is on disk."""
+
+    def assert_log_names_what_exists(self, destination, app, entries, link):
+        self.assertEqual(log_bytes(destination), log_text(
+            ["TARGETDIR: " + destination, "APPNAME:   " + app]
+            + [line[:11] + destination + line[11:] for line in entries] + ["FIL:       " + link]))
+        for line in log_bytes(destination).decode("cp1252").split("\r\n")[2:-1]:
+            kind = os.path.isdir if line.startswith("DIR:") else os.path.isfile
+            self.assertTrue(kind(harness.prefix_path(line[11:])), line)
+
+    def test_broken_packages(self):
+        def encrypted_headers(package, sources):
+            # Without the password not even the names can be read.
+            rar(package, sources, "-psecret", "-hp", "app.exe")
+            return {}
+
+        def cut(package, sources):
+            # Cut in the middle of the second entry's data.
+            rar(package, sources, "-m0", "app.exe", "big.bin")
+            path = os.path.join(package, "SETUP.RAR")
+            with open(path, "rb") as f:
+                data = f.read()
+            with open(path, "wb") as f:
+                f.write(data[:data.index(BIG[:64]) + len(BIG) // 2])
+            return {"app.exe": APP}
+
+        def outside_code_page(package, sources):
+            with open(os.path.join(sources, "\u03a9mega.txt"), "wb") as f:
+                f.write(b"omega")
+            rar(package, sources, "app.exe", "\u03a9mega.txt")
+            return {"app.exe": APP, "\u03a9mega.txt": b"omega"}
+
+        def device_name(package, sources):
+            with open(os.path.join(sources, "aux.txt"), "wb") as f:
+                f.write(b"aux")
+            rar(package, sources, "app.exe", "aux.txt")
+            # Windows before 11 keeps the name for the device: the library
+            # writes the file as _aux.txt.
+            return {"app.exe": APP, "_aux.txt": b"aux"}
+
+        def empty_folder(package, sources):
+            os.makedirs(os.path.join(sources, "empty"))
+            rar(package, sources, "app.exe", "empty")
+            return {"app.exe": APP, "empty/": None}
+
+        APP = b"MZ app"
+        BIG = bytes(random.Random(5).getrandbits(8) for _ in range(200000))
+        cases = {
+            # package, boxes, log lines of the entries
+            "encrypted-headers": (encrypted_headers, ["Password missing"] * 2, []),
+            "cut": (cut, ["CRC error, data damaged"], ["FIL:       app.exe"]),
+            "outside-code-page": (outside_code_page, [], ["FIL:       app.exe"]),
+            "device-name": (device_name, [], ["FIL:       app.exe", "FIL:       _aux.txt"]),
+            "empty-folder": (empty_folder, [], ["FIL:       app.exe", "DIR:       empty"]),
+        }
+        for name, (make, errors, entries) in cases.items():
+            with self.subTest(name):
+                app = "E2E Broken " + name
+                destination = PROGRAM_FILES + app + "\\"
+                forget(app, destination)
+                package = harness.make_package("install-broken-" + name, ini=ini(app), payload=False)
+                sources = os.path.join(harness.WORK_DIR, "install-broken-" + name + ".src")
+                with open(os.path.join(sources, "app.exe"), "wb") as f:
+                    f.write(APP)
+                with open(os.path.join(sources, "big.bin"), "wb") as f:
+                    f.write(BIG)
+                installed = make(package, sources)
+                program = self.start_install(package)
+                for n, error in enumerate(errors):
+                    box = wait_window(CRITICAL)
+                    self.assertIn("Archive Error: " + error, box.texts())
+                    harness.screenshot(CRITICAL, self.artifact("%s-%d.png" % (name, n)))
+                    click(box.control("OK"))
+                    wait_until("box %d to go" % n,
+                               lambda: (lambda w: w is None or w.hwnd != box.hwnd)(harness.window(CRITICAL)))
+                if errors:
+                    self.assertEqual(program.wait_exit(30), EXIT_ARCHIVE_ERROR)
+                    self.assertIsNone(harness.window(CRITICAL))
+                else:
+                    self.wait_completed()
+                    self.finish(program)
+
+                self.assert_installed(installed, destination)
+                on_disk = sorted(os.listdir(harness.prefix_path(destination)))
+                self.assertEqual(on_disk, sorted([rel.rstrip("/") for rel in installed] + ["uninstall.uif"]))
+                self.assert_log_names_what_exists(destination, app, entries,
+                                                  programs_folder() + "\\" + app + ".lnk")
+                self.assertEqual(attributes(destination + "uninstall.uif"), HIDDEN)
+
+
 class RegistrationFailureTest(InstallTestCase):
     def deny_uninstall_subkeys(self):
         saved = sysprobe("deny-subkeys", UNINSTALL_KEY)
@@ -630,10 +722,11 @@ class CancelTest(InstallTestCase):
         self.assertTrue(os.path.exists(harness.prefix_path(link)))
         self.assert_registered(app, "1.0", destination)
         self.assertEqual(attributes(destination + "uninstall.uif"), HIDDEN)
-        # The log names the archive's entries, extracted or not.
+        # The log names only what was extracted: the entries never reached
+        # are not on disk.
         self.assertEqual(log_bytes(destination), log_text(
-            ["TARGETDIR: " + destination, "APPNAME:   " + app]
-            + self.entry_lines(package, destination, payload) + ["FIL:       " + link]))
+            ["TARGETDIR: " + destination, "APPNAME:   " + app, "FIL:       " + destination + "a-big.bin",
+             "FIL:       " + link]))
 
 
 class CraftedNamesTest(InstallTestCase):
@@ -652,8 +745,16 @@ class CraftedNamesTest(InstallTestCase):
         before = set(self.escapes(drive_c))
 
         program = self.start_install(package, destination, icon=False)
-        self.wait_completed()
-        self.finish(program)
+        # The names Windows refuses are written under their replacements,
+        # but the library reports each of them as a file it could not create;
+        # the run goes on and the program ends after it.
+        for n in range(3):
+            box = wait_window(CRITICAL)
+            self.assertIn("Archive Error: File create error", box.texts())
+            click(box.control("OK"))
+            wait_until("box %d to go" % n,
+                       lambda: (lambda w: w is None or w.hwnd != box.hwnd)(harness.window(CRITICAL)))
+        self.assertEqual(program.wait_exit(30), EXIT_ARCHIVE_ERROR)
 
         # Every escape attempt landed inside the destination, if anywhere.
         outside = [p for p in self.escapes(drive_c) if p not in before
@@ -669,6 +770,12 @@ class CraftedNamesTest(InstallTestCase):
         entries = lines[2:-1]
         self.assertIn("FIL:       " + destination + "in\\ok.txt", entries)
         self.assertIn("FIL:       " + destination + "escape1.txt", entries)
+        # Renamed names are logged as written; a name the ANSI log cannot
+        # hold, or one too long for the header record, is not logged at all.
+        for written in ["_aux.txt", "docs\\_con\\inner.txt", "q_m_a_rk.txt", "tab_line_break.txt"]:
+            self.assertIn("FIL:       " + destination + written, entries)
+        self.assertEqual([line for line in entries if "mega.txt" in line or "lllll" in line], [])
+        self.assertTrue(os.path.isfile(harness.prefix_path(destination + "\u03a9mega.txt")))
         for line in entries:
             path = line[11:]
             self.assertTrue(path.startswith(destination) and ".." not in path[len(destination):].split("\\"), line)

@@ -120,6 +120,22 @@ TEST_F(UninstallLogTest, FlushPutsTheLinesOnTheDiskWhileOthersMayReadThem) {
     EXPECT_EQ(ReadAll(log_), "TARGETDIR: " + dest_ + "\r\n");
 }
 
+TEST_F(UninstallLogTest, DroppedLinesLeaveTheFileWithTheRestInOrder) {
+    UninstallLog log;
+    log.Open(dest_);
+    log.WriteTargetDir(dest_);
+    log.WriteAppName("Tool");
+    const std::size_t first = log.LineCount();
+    for (const char* name : {"a.txt", "a long name that is gone.txt", "c.txt", "d.txt"}) log.LogFile(dest_ + name);
+    log.Flush();
+    log.Drop({first + 1, first + 3});
+    log.LogFile(dest_ + "e.lnk");
+    log.Close();
+    EXPECT_EQ(ReadAll(log_), "TARGETDIR: " + dest_ + "\r\n" + "APPNAME:   Tool\r\n" + "FIL:       " + dest_ +
+                                 "a.txt\r\n" + "FIL:       " + dest_ + "c.txt\r\n" + "FIL:       " + dest_ +
+                                 "e.lnk\r\n");
+}
+
 TEST_F(UninstallLogTest, ALogThatCannotBeCreatedIsAnErrorAndWhatWasThereStays) {
     struct Case {
         const char* what;
