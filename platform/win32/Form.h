@@ -55,9 +55,9 @@ public:
     void SetFormStyle(TFormStyle style) { formStyle_ = style; }
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
-    // The window's state once it exists; before, the state it is made in
-    // (set in the layout; an MDI child is then created maximised or
-    // minimised).
+    // The window's state once it exists; before, the state set for it. An
+    // MDI child is created in the state its layout sets; other forms take a
+    // state when it is set while their window is visible.
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
 
