@@ -4,6 +4,7 @@
 #include "EntryName.h"
 #include "Exception.h"
 #include "Settings.h"
+#include "SetupSection.h"
 #include "SystemRegistration.h"
 #include "win32/Application.h"
 #include "win32/CodePage.h"
@@ -228,19 +229,15 @@ void TInstallForm::FormCreate(TObject*) {
 
     FIni = std::make_unique<TIniFile>(SetupDir + "SETUP.INI");
     try {
-        AppName = FIni->ReadString("Setup", "AppName", "");
-        AppVersion = FIni->ReadString("Setup", "AppVersion", "");
-        FolderName = FIni->ReadString("Setup", "FolderName", "");
-        MainExe = FIni->ReadString("Setup", "MainExe", "");
-        // The destination and the shortcut are named after FolderName, and
-        // the uninstaller is pointed at the extra files: a configuration
-        // that would lead either out of its place is not read.
-        CheckFolderName(FolderName);
-        ReadExtraFileCount(*FIni);
-        VegaCaption1->SetApplicationName(ApplicationNameText());
-        std::string destination;
-        GetProgramFilesDir(destination);
-        DestEdit->SetText(destination + FolderName);
+        const SetupSection setup = ReadSetupSection(*FIni);
+        AppName = setup.AppName;
+        AppVersion = setup.AppVersion;
+        FolderName = setup.FolderName;
+        MainExe = setup.MainExe;
+        if (setup.NamesCaption) VegaCaption1->SetApplicationName(ApplicationNameText());
+        if (setup.ProposesDestination) DestEdit->SetText(setup.Destination);
+        // The run must not start on a configuration that breaks any rule.
+        if (!setup.Findings.empty()) AppName.clear();
     } catch (const std::exception&) {
         AppName.clear();
     }
