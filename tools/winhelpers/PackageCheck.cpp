@@ -24,6 +24,7 @@
 #include "RAR.h"
 #include "Destination.h"
 #include "Settings.h"
+#include "SetupSection.h"
 
 #include <windows.h>
 
@@ -103,16 +104,18 @@ public:
             Refuse("SETUP.INI", "is missing: the installer would stop with \"Could not read setup information !\"");
             return;
         }
-        // The steps of the wizard's start-up, in its order; what it would
-        // stop on is refused here.
+        // The wizard's start-up rules, every one it would stop on, then the
+        // stricter rules of a package.
         const TIniFile ini(iniPath);
-        appName_ = ini.ReadString("Setup", "AppName", "");
-        appVersion_ = ini.ReadString("Setup", "AppVersion", "");
-        folderName_ = ini.ReadString("Setup", "FolderName", "");
-        mainExe_ = ini.ReadString("Setup", "MainExe", "");
-        if (appName_.empty())
-            Refuse("SETUP.INI", "has no AppName in section [Setup] (or it is empty): the installer would stop with "
-                                "\"Could not read setup information !\"; give the application's name");
+        const SetupSection setup = ReadSetupSection(ini);
+        appName_ = setup.AppName;
+        appVersion_ = setup.AppVersion;
+        folderName_ = setup.FolderName;
+        mainExe_ = setup.MainExe;
+        destination_ = setup.Destination;
+        const int files = setup.ExtraFiles;
+        for (const SetupSection::Finding& f : setup.Findings)
+            if (f.rule == SetupSection::Rule::NoAppName) RefuseSetup(f);
         if (appName_.find('\\') != std::string::npos)
             Refuse("SETUP.INI", "AppName \"" + AnsiToUtf8(appName_) +
                                     "\" holds a backslash, which would split the name of its uninstall entry in "
@@ -120,29 +123,9 @@ public:
         if (folderName_.empty())
             Refuse("SETUP.INI", "has no FolderName in section [Setup]: the wizard would propose the Program Files "
                                 "folder itself and name the shortcut \".lnk\"; give a folder name");
-        bool folderNameOk = !folderName_.empty();
-        try {
-            CheckFolderName(folderName_);
-        } catch (const std::exception& e) {
-            folderNameOk = false;
-            Refuse("SETUP.INI", "FolderName \"" + AnsiToUtf8(folderName_) + "\": " + AnsiToUtf8(e.what()) +
-                                    "; the installer would stop with \"Could not read setup information !\"; "
-                                    "give one plain folder name");
-        }
-        int files = 0;
-        try {
-            files = ReadExtraFileCount(ini);
-        } catch (const std::exception& e) {
-            Refuse("SETUP.INI", AnsiToUtf8(e.what()) + "; the installer would stop with \"Could not read setup "
-                                                       "information !\"; name fewer extra files");
-        }
-        try {
-            GetProgramFilesDir(destination_);
-        } catch (const std::exception& e) {
-            Refuse("SETUP.INI", std::string("the proposed destination cannot be built: ") + e.what());
-        }
-        destination_ += folderName_;
-        if (folderNameOk) {
+        for (const SetupSection::Finding& f : setup.Findings)
+            if (f.rule != SetupSection::Rule::NoAppName) RefuseSetup(f);
+        if (!folderName_.empty() && !setup.Has(SetupSection::Rule::FolderName)) {
             // The run takes the proposal only when it passes the check of a
             // typed destination.
             try {
@@ -221,6 +204,28 @@ public:
 private:
     void Refuse(const std::string& file, const std::string& text, const std::string& entry = "") {
         problems_.push_back({file, entry, text});
+    }
+
+    // A rule of the wizard's start-up, said with what the user sees and what
+    // to change.
+    void RefuseSetup(const SetupSection::Finding& f) {
+        const std::string stops = "the installer would stop with \"Could not read setup information !\"";
+        switch (f.rule) {
+        case SetupSection::Rule::NoAppName:
+            Refuse("SETUP.INI", "has no AppName in section [Setup] (or it is empty): " + stops +
+                                    "; give the application's name");
+            break;
+        case SetupSection::Rule::FolderName:
+            Refuse("SETUP.INI", "FolderName \"" + AnsiToUtf8(folderName_) + "\": " + AnsiToUtf8(f.text) + "; " +
+                                    stops + "; give one plain folder name");
+            break;
+        case SetupSection::Rule::ExtraFiles:
+            Refuse("SETUP.INI", AnsiToUtf8(f.text) + "; " + stops + "; name fewer extra files");
+            break;
+        case SetupSection::Rule::ProgramFiles:
+            Refuse("SETUP.INI", "the proposed destination cannot be built: " + AnsiToUtf8(f.text));
+            break;
+        }
     }
 
     void JudgeEntries() {
