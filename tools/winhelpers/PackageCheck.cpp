@@ -29,7 +29,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,8 +82,7 @@ struct Entry {
 // Windows versions before 11 rename more names ("aux.txt" too); a package
 // is for all of them.
 void JudgeEntry(const std::wstring& stored, Entry& entry) {
-    const EntryLogName logged = LoggedEntryName(stored, EntryNameRules{true},
-                                                [](std::wstring_view w) { return WideToAnsiExact(w); });
+    const EntryLogName logged = LoggedEntryName(stored, EntryNameRules{true}, WideToAnsiExact);
     switch (logged.verdict) {
     case EntryLogVerdict::Logged: entry.verdict = "Logged"; break;
     case EntryLogVerdict::Outside: entry.verdict = "Outside"; break;
@@ -164,7 +162,7 @@ public:
             // listing; the record's ANSI name has a best fit for what the
             // code page lacks.
             const RARHeaderDataEx& full = *rar.CurrentHeaderEx();
-            const std::wstring name(full.FileNameW, wcsnlen(full.FileNameW, std::size(full.FileNameW)));
+            const std::wstring name = EntryNameW(full);
             Entry entry;
             entry.stored = Utf8(name);
             entry.folder = IsFolderEntry(header);
