@@ -5,6 +5,8 @@
 #endif
 
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -47,6 +49,10 @@ bool IsFolderEntry(const RARHeaderData& header) {
 
 std::string EntryName(const RARHeaderData& header) {
     return std::string(header.FileName, strnlen(header.FileName, kNameSize));
+}
+
+std::wstring EntryNameW(const RARHeaderDataEx& header) {
+    return std::wstring(header.FileNameW, wcsnlen(header.FileNameW, std::size(header.FileNameW)));
 }
 
 // What one operation owns for its duration: the open archive, the comment
@@ -108,8 +114,7 @@ public:
         // The library's narrow name is in the OEM code page here; the
         // program's texts are ANSI. A letter outside the ANSI code page
         // arrives as the system's best fit or default character.
-        const size_t wlen = wcsnlen(x.FileNameW, sizeof x.FileNameW / sizeof(wchar_t));
-        const std::string ansi = WideToAnsi(std::wstring_view(x.FileNameW, wlen));
+        const std::string ansi = WideToAnsi(EntryNameW(x));
         CopyName(header_.FileName, kNameSize, ansi.data(), ansi.size());
 #else
         CopyName(header_.FileName, kNameSize, x.FileName, sizeof x.FileName);

@@ -60,6 +60,8 @@ bool IsFolderEntry(const RARHeaderData& header);
 // The entry's name as the record carries it: FileName up to its first zero
 // byte, or all of it when a record fills it without one.
 std::string EntryName(const RARHeaderData& header);
+// The same for the UTF-16 name of the library's full record (FileNameW).
+std::wstring EntryNameW(const RARHeaderDataEx& header);
 
 class TRAR : public TComponent {
 public:

@@ -48,9 +48,7 @@ UnrarLibrary UnrarLibrary::FromFolder(const std::string& folder) {
         // unrar.dll is considered, and the DLL's own imports from the system
         // folder only: a library planted beside it must not be taken for one
         // of them.
-        char full[MAX_PATH];
-        DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-        const std::string fullPath = n > 0 && n < MAX_PATH ? std::string(full, n) : path;
+        const std::string fullPath = FullPathName(path);
         lib.module_ = LoadLibraryExA(fullPath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         // Loaders without the search flags reject them. There the imports
         // are found the standard way, which is safe because the DLL imports

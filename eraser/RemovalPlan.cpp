@@ -11,21 +11,25 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
 bool SameText(std::wstring_view a, std::wstring_view b) {
     return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
 }
+
+namespace {
 
 // `folder` ends with a backslash, so a match ends at a name boundary.
 bool StartsWithFolder(std::wstring_view path, std::wstring_view folder) {
     return path.size() >= folder.size() && SameText(path.substr(0, folder.size()), folder);
 }
 
+}  // namespace
+
 bool StrictlyInside(std::wstring_view path, std::wstring_view folder) {
     return path.size() > folder.size() && StartsWithFolder(path, folder);
 }
+
+namespace {
 
 std::wstring WithBackslash(std::wstring path) {
     if (!path.empty() && path.back() != L'\\') path += L'\\';

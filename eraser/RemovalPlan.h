@@ -13,6 +13,7 @@
 #include "UninstallLogReader.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The folders of this system that a log may never claim.
@@ -52,6 +53,12 @@ struct RemovalPlan {
     std::vector<PlannedRemoval> folders;  // deepest first
     std::vector<RefusedLine> refused;
 };
+
+// Names and paths compare as the file system compares names: ordinally,
+// without regard to case.
+bool SameText(std::wstring_view a, std::wstring_view b);
+// Whether `path` lies below `folder`, which ends with a backslash.
+bool StrictlyInside(std::wstring_view path, std::wstring_view folder);
 
 // Where a full, normalised path of a file or folder really leads, after
 // every link, junction, substituted drive and short name on the way (the

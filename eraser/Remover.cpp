@@ -90,21 +90,17 @@ bool Remover::TargetUnchanged() {
     if (targetChanged_) return false;
     // The question may stay open for any time: the folder judged then must
     // be the folder that things are removed from now.
-    const std::wstring real = RealFolderOf(plan_.targetDir);
-    if (CompareStringOrdinal(real.c_str(), -1, plan_.targetReal.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+    if (SameText(RealFolderOf(plan_.targetDir), plan_.targetReal)) return true;
     targetChanged_ = true;
     outcome_.left.push_back({plan_.targetDir, "the folder was moved or replaced after the uninstall log was read"});
     return false;
 }
 
 bool Remover::IsWhereItSays(const std::wstring& path) const {
-    const bool inside = path.size() > plan_.targetDir.size() &&
-                        CompareStringOrdinal(path.c_str(), static_cast<int>(plan_.targetDir.size()),
-                                             plan_.targetDir.c_str(), static_cast<int>(plan_.targetDir.size()),
-                                             TRUE) == CSTR_EQUAL;
-    const std::wstring expected = inside ? plan_.targetReal + path.substr(plan_.targetDir.size()) : path;
+    const std::wstring expected =
+        StrictlyInside(path, plan_.targetDir) ? plan_.targetReal + path.substr(plan_.targetDir.size()) : path;
     const std::wstring real = RealPathOf(path);
-    return !real.empty() && CompareStringOrdinal(real.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
+    return !real.empty() && SameText(real, expected);
 }
 
 std::wstring Remover::LinkOnTheWay(const std::wstring& path) const {

@@ -1,36 +1,18 @@
 #include "UninstallEntry.h"
 
 #include "EraserCommandLine.h"
+#include "RemovalPlan.h"
 #include "win32/CodePage.h"
+#include "win32/RegKey.h"
 #include "win32/Win32Error.h"
 
 #include <windows.h>
 
-#include <utility>
 #include <vector>
 
 namespace {
 
 const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-// A key opened with the UTF-16 functions (the name may hold any ANSI
-// letter), closed with RegCloseKey.
-class WideKey {
-public:
-    WideKey() = default;
-    WideKey(const WideKey&) = delete;
-    WideKey& operator=(const WideKey&) = delete;
-    ~WideKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    LONG Open(HKEY parent, const std::wstring& name, REGSAM access) {
-        return RegOpenKeyExW(parent, name.c_str(), 0, access, &key_);
-    }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 std::wstring FullPath(const std::wstring& path) {
     wchar_t buffer[MAX_PATH * 4] = {};
@@ -50,7 +32,7 @@ UninstallEntryResult RemoveUninstallEntry(const std::string& appName, const std:
         return UninstallEntryResult::Failed;
     }
 
-    WideKey list;
+    RegKey list;
     LONG result = list.Open(HKEY_LOCAL_MACHINE, kUninstallKey, KEY_ENUMERATE_SUB_KEYS | DELETE);
     if (result == ERROR_FILE_NOT_FOUND) return UninstallEntryResult::Missing;
     if (result != ERROR_SUCCESS) {
@@ -58,7 +40,7 @@ UninstallEntryResult RemoveUninstallEntry(const std::string& appName, const std:
         return UninstallEntryResult::Failed;
     }
     {
-        WideKey entry;
+        RegKey entry;
         result = entry.Open(list.Get(), name, KEY_QUERY_VALUE);
         if (result == ERROR_FILE_NOT_FOUND) return UninstallEntryResult::Missing;
         if (result != ERROR_SUCCESS) {
@@ -80,7 +62,7 @@ UninstallEntryResult RemoveUninstallEntry(const std::string& appName, const std:
         if (!named || ours.empty() || named->size() < 3 || (*named)[1] != L':' || (*named)[2] != L'\\')
             return UninstallEntryResult::NotOurs;
         const std::wstring theirs = FullPath(*named);
-        if (theirs.empty() || CompareStringOrdinal(theirs.c_str(), -1, ours.c_str(), -1, TRUE) != CSTR_EQUAL)
+        if (theirs.empty() || !SameText(theirs, ours))
             return UninstallEntryResult::NotOurs;
     }
     result = RegDeleteKeyW(list.Get(), name.c_str());

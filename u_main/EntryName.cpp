@@ -145,12 +145,16 @@ EntryLogName LoggedEntryName(std::wstring_view fileName, const EntryNameRules& r
 EntryNameRules SystemEntryNameRules() {
     // The library asks GetVersionEx, which answers according to the
     // program's manifest; asking the same way, in the same process, gets the
-    // same answer.
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    GetVersionExA(&version);
-    const bool windows11 = version.dwMajorVersion > 10 ||
-                           (version.dwMajorVersion == 10 && version.dwBuildNumber >= 22000);
-    return {!windows11};
+    // same answer. It cannot change while the program runs, and the listing
+    // asks for every entry: asked once.
+    static const EntryNameRules rules = [] {
+        OSVERSIONINFOA version{};
+        version.dwOSVersionInfoSize = sizeof version;
+        GetVersionExA(&version);
+        const bool windows11 = version.dwMajorVersion > 10 ||
+                               (version.dwMajorVersion == 10 && version.dwBuildNumber >= 22000);
+        return EntryNameRules{!windows11};
+    }();
+    return rules;
 }
 #endif

@@ -4,6 +4,7 @@
 #include "EntryName.h"
 #include "Exception.h"
 #include "Settings.h"
+#include "SetupSection.h"
 #include "SystemRegistration.h"
 #include "win32/Application.h"
 #include "win32/CodePage.h"
@@ -11,9 +12,6 @@
 #include "win32/FolderDialog.h"
 
 #include <windows.h>
-
-#include <cwchar>
-#include <iterator>
 
 namespace {
 
@@ -231,19 +229,15 @@ void TInstallForm::FormCreate(TObject*) {
 
     FIni = std::make_unique<TIniFile>(SetupDir + "SETUP.INI");
     try {
-        AppName = FIni->ReadString("Setup", "AppName", "");
-        AppVersion = FIni->ReadString("Setup", "AppVersion", "");
-        FolderName = FIni->ReadString("Setup", "FolderName", "");
-        MainExe = FIni->ReadString("Setup", "MainExe", "");
-        // The destination and the shortcut are named after FolderName, and
-        // the uninstaller is pointed at the extra files: a configuration
-        // that would lead either out of its place is not read.
-        CheckFolderName(FolderName);
-        ReadExtraFileCount(*FIni);
-        VegaCaption1->SetApplicationName(ApplicationNameText());
-        std::string destination;
-        GetProgramFilesDir(destination);
-        DestEdit->SetText(destination + FolderName);
+        const SetupSection setup = ReadSetupSection(*FIni);
+        AppName = setup.AppName;
+        AppVersion = setup.AppVersion;
+        FolderName = setup.FolderName;
+        MainExe = setup.MainExe;
+        if (setup.NamesCaption) VegaCaption1->SetApplicationName(ApplicationNameText());
+        if (setup.ProposesDestination) DestEdit->SetText(setup.Destination);
+        // The run must not start on a configuration that breaks any rule.
+        if (!setup.Findings.empty()) AppName.clear();
     } catch (const std::exception&) {
         AppName.clear();
     }
@@ -382,11 +376,8 @@ void TInstallForm::RAR1ListFile(TObject*, const RARHeaderData& ListedFile) {
     // what the log names. The library's own UTF-16 name is the one it
     // writes; the record's ANSI name may hold best-fit letters.
     const RARHeaderDataEx* full = RAR1->CurrentHeaderEx();
-    const std::wstring fileName =
-        full ? std::wstring(full->FileNameW, wcsnlen(full->FileNameW, std::size(full->FileNameW)))
-             : AnsiToWide(EntryName(ListedFile));
-    const EntryLogName logged =
-        LoggedEntryName(fileName, SystemEntryNameRules(), [](std::wstring_view w) { return WideToAnsiExact(w); });
+    const std::wstring fileName = full ? EntryNameW(*full) : AnsiToWide(EntryName(ListedFile));
+    const EntryLogName logged = LoggedEntryName(fileName, SystemEntryNameRules(), WideToAnsiExact);
     if (logged.verdict == EntryLogVerdict::Logged) {
         const bool folder = IsFolderEntry(ListedFile);
         FEntryLines.push_back({FLog.LineCount(), folder, DestDir + logged.name});

@@ -21,8 +21,8 @@ UninstallLog::~UninstallLog() {
 
 void UninstallLog::Open(const std::string& destDir) {
     file_.Close();
-    pending_.clear();
     lines_.clear();
+    flushed_ = 0;
     written_ = false;
     path_ = destDir + FileName;
     const DWORD attributes = GetFileAttributesA(path_.c_str());
@@ -43,21 +43,22 @@ void UninstallLog::Open(const std::string& destDir) {
 void UninstallLog::Line(const char* tag, const std::string& value) {
     if (!file_) return;
     lines_.push_back(tag + value + "\r\n");
-    pending_ += lines_.back();
 }
 
 void UninstallLog::Flush() {
+    std::string pending;
+    for (std::size_t n = flushed_; n < lines_.size(); ++n) pending += lines_[n];
     std::string::size_type done = 0;
-    while (done < pending_.size()) {
-        const DWORD size = static_cast<DWORD>(std::min<std::string::size_type>(pending_.size() - done, 1 << 20));
+    while (done < pending.size()) {
+        const DWORD size = static_cast<DWORD>(std::min<std::string::size_type>(pending.size() - done, 1 << 20));
         DWORD written = 0;
-        if (!WriteFile(file_.Get(), pending_.data() + done, size, &written, nullptr)) Fail(GetLastError());
+        if (!WriteFile(file_.Get(), pending.data() + done, size, &written, nullptr)) Fail(GetLastError());
         // A write that takes less than it was given without an error is a
         // full disk.
         if (written == 0) Fail(ERROR_DISK_FULL);
         done += written;
     }
-    pending_.clear();
+    flushed_ = lines_.size();
 }
 
 void UninstallLog::Drop(const std::vector<std::size_t>& lineNumbers) {
@@ -69,10 +70,9 @@ void UninstallLog::Drop(const std::vector<std::size_t>& lineNumbers) {
     for (std::size_t n = 0; n < lines_.size(); ++n)
         if (!dropped[n]) kept.push_back(std::move(lines_[n]));
     lines_ = std::move(kept);
-    pending_.clear();
     if (SetFilePointer(file_.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(file_.Get()))
         Fail(GetLastError());
-    for (const std::string& line : lines_) pending_ += line;
+    flushed_ = 0;
     Flush();
 }
 
@@ -89,8 +89,8 @@ void UninstallLog::Hide() {
 }
 
 void UninstallLog::Fail(unsigned long error) {
-    pending_.clear();
     lines_.clear();
+    flushed_ = 0;
     file_.Close();
     DeleteFileA(path_.c_str());
     throw Win32Error(WhatFailed(path_), error);

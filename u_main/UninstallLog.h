@@ -74,7 +74,8 @@ private:
 
     KernelHandle file_;
     std::string path_;
-    std::string pending_;
     std::vector<std::string> lines_;
+    // Lines before this one are in the file.
+    std::size_t flushed_ = 0;
     bool written_ = false;
 };

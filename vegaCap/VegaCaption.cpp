@@ -8,10 +8,81 @@
 #include "win32/ScopedGetDC.h"
 #include "win32/ScopedSelectObject.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+// Shared by every bar: the thread mouse hook exists only while a minimised
+// window's system menu is open, and tells whether a double click happened
+// in that menu.
+HHOOK MenuHook = nullptr;
+bool DblClickSeen = false;
+
+// Installs the menu hook for the thread of `window` into MenuHook and
+// removes it at the end of the scope.
+class ScopedMenuHook {
+public:
+    ScopedMenuHook(HOOKPROC proc, HWND window) {
+        MenuHook = SetWindowsHookExA(WH_MOUSE, proc, GetModuleHandleA(nullptr),
+                                     GetWindowThreadProcessId(window, nullptr));
+        DblClickSeen = false;
+    }
+    ~ScopedMenuHook() {
+        if (MenuHook) UnhookWindowsHookEx(MenuHook);
+        MenuHook = nullptr;
+    }
+    ScopedMenuHook(const ScopedMenuHook&) = delete;
+    ScopedMenuHook& operator=(const ScopedMenuHook&) = delete;
+};
+
+RECT WindowRectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// A position of a non-client mouse message (screen) in window coordinates.
+POINT WindowPoint(HWND window, LPARAM position) {
+    const RECT w = WindowRectOf(window);
+    return POINT{GET_X_LPARAM(position) - w.left, GET_Y_LPARAM(position) - w.top};
+}
+
+LPARAM CursorPosition() {
+    POINT p{};
+    GetCursorPos(&p);
+    return MAKELPARAM(p.x, p.y);
+}
+
+WINDOWPLACEMENT PlacementOf(HWND window) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    return placement;
+}
+
+// A point in screen coordinates in the client coordinates of the window's
+// parent; unchanged for a window without one.
+POINT InParent(HWND window, POINT p) {
+    if (HWND parent = GetParent(window)) ScreenToClient(parent, &p);
+    return p;
+}
+
+bool IsSystemMenuCommand(WPARAM command) {
+    switch (command) {
+    case SC_SIZE:
+    case SC_MOVE:
+    case SC_MINIMIZE:
+    case SC_MAXIMIZE:
+    case SC_CLOSE:
+    case SC_RESTORE:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Text colour and background mode, put back at the end of the scope.
 class ScopedTextLook {
@@ -147,6 +218,22 @@ void TVegaCaption::Loaded() {
             FActiveEndColor = FActiveBeginColor;
         }
     }
+    if (!IsMDIChild() || !Application) return;
+    // A new child may come maximised into a frame whose menu bar then
+    // changes: the frame's bar and the child's are painted again.
+    int count = 0;
+    TForm* frame = nullptr;
+    for (int i = 0; i < Application->FormCount(); ++i) {
+        TForm* form = Application->Forms(i);
+        if (form->FormStyle() == fsMDIForm) {
+            ++count;
+            frame = form;
+        } else if (form->FormStyle() == fsMDIChild && form->WindowState() == wsMaximized) {
+            ++count;
+        }
+    }
+    if (count >= 2 && frame) PostMessageA(frame->Handle(), WM_NCPAINT, 0, 0);
+    PostMessageA(FFormHandle, WM_NCPAINT, 0, 0);
 }
 
 void TVegaCaption::ReleaseButtons() {
@@ -199,7 +286,17 @@ void TVegaCaption::SetEnableCustomButton(bool value) {
 
 void TVegaCaption::FrameChanged() { SetWindowPos(FFormHandle, nullptr, 0, 0, 0, 0, kFrameChangedFlags); }
 
-bool TVegaCaption::IsFormActive() const { return GetActiveWindow() == FFormHandle; }
+bool TVegaCaption::IsFormActive() const {
+    const HWND active = GetActiveWindow();
+    if (active == FFormHandle) return true;
+    // An MDI child is never the active window itself: it shows active while
+    // it is the active child of the active main form.
+    if (!IsMDIChild() || !Application) return false;
+    TForm* main = Application->MainForm();
+    return main && main->ActiveMDIChild() == FOwnerForm && main->HandleAllocated() && active == main->Handle();
+}
+
+bool TVegaCaption::IsMDIChild() const { return FOwnerForm->FormStyle() == fsMDIChild; }
 
 void TVegaCaption::CallOldWndProc(TMessage& m) { FWndInstance->CallPrevious(m); }
 
@@ -255,10 +352,40 @@ void TVegaCaption::CaptionWndProc(TMessage& m) {
         PaintCaption(m.WParam != 0);
         m.Result = 1;
         return;
-    // The caption's mouse behaviour and system menu take these over:
-    // WM_NCMOUSEMOVE..WM_NCMBUTTONDBLCLK, WM_COMMAND, WM_SYSCOMMAND,
-    // WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONUP. Until then the system's
-    // default processing (moving the window by its bar) applies.
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+    case WM_NCMBUTTONDBLCLK:
+        NCMouse(m);
+        return;
+    case WM_COMMAND:
+        CommandForward(m);
+        return;
+    case WM_SYSCOMMAND:
+        if (IsMDIChild())
+            MDIChildSysCommand(m);
+        else
+            CallOldWndProc(m);
+        return;
+    case WM_MOUSEMOVE:
+        IconicMouseMove(m);
+        CallOldWndProc(m);
+        return;
+    case WM_LBUTTONUP:
+        IconicButtonUp(m);
+        return;
+    case WM_RBUTTONUP:
+        // A right release anywhere but on the bar left of the buttons
+        // cancels the menu a right press there asked for.
+        FRightMenuPending = false;
+        CallOldWndProc(m);
+        return;
     default:
         CallOldWndProc(m);
         return;
@@ -514,4 +641,241 @@ void TVegaCaption::NCPaint(TMessage& m) {
     GetClipRgn(dc.Get(), g.Get());
     m.WParam = reinterpret_cast<WPARAM>(g.Get());
     CallOldWndProc(m);
+}
+
+// ---------------------------------------------------------------- mouse
+
+TVegaCaptionSystemButton* TVegaCaption::FindButtonAt(POINT p) const {
+    for (auto* b : {FBtnClose.get(), FBtnMaximize.get(), FBtnMinimize.get(), FBtnHelp.get(), FBtnCustom.get()}) {
+        if (!b || !b->Visible()) continue;
+        RECT hit{b->ButtonLeft(), b->ButtonTop() - 2, b->ButtonLeft() + b->ButtonWidth(),
+                 b->ButtonTop() + b->ButtonHeight() + 2};
+        if (b == FBtnClose.get() || b == FBtnCustom.get()) hit.right += 2;
+        if (PtInRect(&hit, p)) return b;
+    }
+    return nullptr;
+}
+
+void TVegaCaption::NCMouse(TMessage& m) {
+    if (m.WParam != HTCAPTION) {
+        CallOldWndProc(m);
+        return;
+    }
+    if (m.Msg == WM_NCLBUTTONDOWN || m.Msg == WM_NCRBUTTONDOWN || m.Msg == WM_NCMBUTTONDOWN)
+        BringWindowToTop(FFormHandle);
+    const POINT p = WindowPoint(FFormHandle, m.LParam);
+
+    if (TVegaCaptionSystemButton* b = FindButtonAt(p)) {
+        if (m.Msg == WM_NCRBUTTONUP) FRightMenuPending = false;
+        // WM_NCMOUSEMOVE + 0x160 is WM_MOUSEMOVE, and so on to
+        // WM_MBUTTONDBLCLK; a press captures the mouse for the button.
+        TMessage client{m.Msg + (WM_MOUSEMOVE - WM_NCMOUSEMOVE), 0,
+                        MAKELPARAM(p.x - b->ButtonLeft(), p.y - b->ButtonTop()), 0};
+        FOwnerForm->DeliverMouse(b, client);
+        m.Result = 0;
+        return;
+    }
+
+    // The system's handling of a minimised caption (move, restore) is
+    // replaced as a whole.
+    if (IsIconic(FFormHandle)) {
+        if (m.Msg == WM_NCLBUTTONDOWN) {
+            SetCapture(FFormHandle);
+            FIconPressed = true;
+            FPressPoint = p;
+            FIconClickTime = GetTickCount();
+        }
+        m.Result = 0;
+        return;
+    }
+
+    switch (m.Msg) {
+    case WM_NCLBUTTONDOWN:
+        if (PtInRect(&FIconRect, p)) {
+            HMENU menu = PrepareSystemMenu();
+            FIconClickTime = GetTickCount();
+            const RECT w = WindowRectOf(FFormHandle);
+            const int x = w.left + FCaptionRect.left, y = w.top + FCaptionRect.bottom;
+            TPMPARAMS params{sizeof params, RECT{x, w.top + FCaptionRect.top, x + 1, y}};
+            TrackPopupMenuEx(menu, TPM_VERTICAL, x, y, FFormHandle, &params);
+            // A press on the icon while the menu was open closed it and
+            // waits in the queue: it must not open the menu again. Its
+            // release closes the form when it comes quickly enough. Wine
+            // makes that press a double click (it follows the press that
+            // opened the menu): it must not reach the system either, whose
+            // double click on a caption maximises.
+            for (UINT press : {WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}) {
+                MSG waiting;
+                if (!PeekMessageA(&waiting, FFormHandle, press, press, PM_NOREMOVE)) continue;
+                const POINT q = WindowPoint(FFormHandle, waiting.lParam);
+                if (PtInRect(&FIconRect, q)) PeekMessageA(&waiting, FFormHandle, press, press, PM_REMOVE);
+                break;
+            }
+            m.Result = 0;
+            return;
+        }
+        // A maximised window is not moved by its bar.
+        if (IsZoomed(FFormHandle)) m.WParam = HTNOWHERE;
+        break;
+    case WM_NCLBUTTONUP:
+        if (FIconClickTime != 0) {
+            const DWORD pressed = FIconClickTime;
+            FIconClickTime = 0;
+            if (static_cast<LONG>(GetTickCount() - pressed) <= static_cast<LONG>(GetDoubleClickTime()))
+                SendMessageA(FFormHandle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            m.Result = 0;
+            return;
+        }
+        break;
+    case WM_NCLBUTTONDBLCLK:
+        if (PtInRect(&FTextRect, p)) {
+            // Where maximising is not offered the double click does nothing,
+            // not even the system's default.
+            if ((FShownIcons & biMaximize) && FBtnMaximize && FBtnMaximize->Enabled())
+                SendMessageA(FFormHandle, WM_SYSCOMMAND, IsZoomed(FFormHandle) ? SC_RESTORE : SC_MAXIMIZE, 0);
+            m.Result = 0;
+            return;
+        }
+        break;
+    case WM_NCRBUTTONDOWN:
+        if (p.x < FButtonsRect.left && !IsMDIChild()) {
+            FRightMenuPending = true;
+            m.Result = 0;
+            return;
+        }
+        break;
+    case WM_NCRBUTTONUP:
+        if (FRightMenuPending) {
+            HMENU menu = PrepareSystemMenu();
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            TrackPopupMenu(menu, 0, cursor.x, cursor.y, 0, FFormHandle, nullptr);
+            FRightMenuPending = false;
+            m.Result = 0;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    CallOldWndProc(m);
+}
+
+HMENU TVegaCaption::PrepareSystemMenu() {
+    HMENU menu = GetSystemMenu(FFormHandle, FALSE);
+    for (UINT command : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MAXIMIZE, SC_MINIMIZE})
+        EnableMenuItem(menu, command, MF_BYCOMMAND | MF_ENABLED);
+    SetMenuDefaultItem(menu, SC_CLOSE, FALSE);
+    auto grey = [&](UINT command) { EnableMenuItem(menu, command, MF_BYCOMMAND | MF_GRAYED); };
+    const bool zoomed = IsZoomed(FFormHandle) != FALSE, iconic = IsIconic(FFormHandle) != FALSE;
+    if (zoomed || iconic) {
+        // A maximised MDI child keeps Close as its default entry.
+        if (iconic || !IsMDIChild()) SetMenuDefaultItem(menu, SC_RESTORE, FALSE);
+        grey(SC_SIZE);
+        grey(SC_MOVE);
+        grey(zoomed ? SC_MAXIMIZE : SC_MINIMIZE);
+    } else {
+        SetMenuDefaultItem(menu, SC_CLOSE, FALSE);
+        grey(SC_RESTORE);
+    }
+    if (!(FShownIcons & biMaximize) || !FBtnMaximize || !FBtnMaximize->Enabled()) grey(SC_MAXIMIZE);
+    if (!(FShownIcons & biMinimize) || !FBtnMinimize || !FBtnMinimize->Enabled()) grey(SC_MINIMIZE);
+    return menu;
+}
+
+void TVegaCaption::CommandForward(TMessage& m) {
+    if (!IsSystemMenuCommand(m.WParam)) {
+        CallOldWndProc(m);
+        return;
+    }
+    HWND target = FFormHandle;
+    // An MDI frame hands the commands to its maximised (or minimised)
+    // active child, unless they came from the frame's own bar.
+    if (FOwnerForm->FormStyle() == fsMDIForm) {
+        TForm* child = FOwnerForm->ActiveMDIChild();
+        if (child && child->WindowState() != wsNormal) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            const RECT w = WindowRectOf(FFormHandle);
+            const POINT q{cursor.x - w.left, cursor.y - w.top};
+            if (!PtInRect(&FCaptionRect, q)) target = child->Handle();
+        }
+    }
+    SendMessageA(target, WM_SYSCOMMAND, m.WParam, CursorPosition());
+    m.Result = 0;
+}
+
+void TVegaCaption::MDIChildSysCommand(TMessage& m) {
+    const WPARAM command = m.WParam;
+    if (command == SC_MAXIMIZE || (command == SC_RESTORE && IsIconic(FFormHandle))) RestoreSysMenuStyle();
+    const bool minimisedFromMaximised = command == SC_MINIMIZE && IsZoomed(FFormHandle);
+    CallOldWndProc(m);
+    if (minimisedFromMaximised) StripSysMenuStyle();
+    if (command == SC_RESTORE && !IsZoomed(FFormHandle)) StripSysMenuStyle();
+}
+
+void TVegaCaption::SetStyleKeepingPlacement(LONG style) {
+    const WINDOWPLACEMENT placement = PlacementOf(FFormHandle);
+    SetWindowLongA(FFormHandle, GWL_STYLE, style);
+    SetWindowPlacement(FFormHandle, &placement);
+}
+
+void TVegaCaption::RestoreSysMenuStyle() { SetStyleKeepingPlacement(FSavedStyle); }
+
+void TVegaCaption::StripSysMenuStyle() { SetStyleKeepingPlacement(FSavedStyle & ~WS_SYSMENU); }
+
+void TVegaCaption::IconicMouseMove(TMessage& m) {
+    const POINT position{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+    if (FIconPressed && (position.x != FPressPoint.x || position.y != FPressPoint.y)) {
+        FIconDragging = true;
+        FIconPressed = false;
+        FDragPoint = FPressPoint;
+        ClientToScreen(FFormHandle, &FDragPoint);
+    }
+    if (!FIconDragging) return;
+    POINT screen = position;
+    ClientToScreen(FFormHandle, &screen);
+    if (screen.x == FDragPoint.x && screen.y == FDragPoint.y) return;
+    RECT r = WindowRectOf(FFormHandle);
+    OffsetRect(&r, screen.x - FDragPoint.x, screen.y - FDragPoint.y);
+    FDragPoint = screen;
+    const POINT topLeft = InParent(FFormHandle, POINT{r.left, r.top});
+    SetWindowPos(FFormHandle, nullptr, topLeft.x, topLeft.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void TVegaCaption::IconicButtonUp(TMessage& m) {
+    if (FIconDragging) {
+        // Where it was dropped is where the window goes when minimised again.
+        WINDOWPLACEMENT placement = PlacementOf(FFormHandle);
+        const RECT r = WindowRectOf(FFormHandle);
+        placement.flags = WPF_SETMINPOSITION;
+        placement.ptMinPosition = InParent(FFormHandle, POINT{r.left, r.top});
+        SetWindowPlacement(FFormHandle, &placement);
+        FIconDragging = false;
+        ReleaseCapture();
+        CallOldWndProc(m);
+        return;
+    }
+    if (!FIconPressed) {
+        CallOldWndProc(m);
+        return;
+    }
+    HMENU menu = PrepareSystemMenu();
+    {
+        ScopedMenuHook hook(&TVegaCaption::MenuHookProc, FFormHandle);
+        const RECT w = WindowRectOf(FFormHandle);
+        TPMPARAMS params{sizeof params, w};
+        TrackPopupMenuEx(menu, TPM_VERTICAL, w.left, w.top + 2 * FFrameY + FCaptionHeight, FFormHandle, &params);
+    }
+    if (DblClickSeen) SendMessageA(FFormHandle, WM_SYSCOMMAND, SC_RESTORE, 0);
+    FIconPressed = false;
+    MSG waiting;
+    PeekMessageA(&waiting, FFormHandle, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+    m.Result = 0;
+}
+
+LRESULT CALLBACK TVegaCaption::MenuHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (wParam == WM_LBUTTONDBLCLK) DblClickSeen = true;
+    return CallNextHookEx(MenuHook, code, wParam, lParam);
 }

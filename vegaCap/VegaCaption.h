@@ -17,6 +17,16 @@
 // Coordinates are window coordinates: relative to the top-left corner of the
 // form's window rectangle, the origin of the window DC.
 //
+// Mouse. With WS_SYSMENU gone the system reports the whole bar as
+// HTCAPTION and offers no menu and no buttons: the window procedure routes
+// non-client mouse messages over a button to that button (as client
+// messages in its own coordinates), opens the system menu from the icon
+// and on a right click, closes on a double click on the icon, maximises on
+// a double click on the text, keeps a maximised window from being dragged,
+// and drags a minimised window and opens its menu itself. Moving a normal
+// window by its bar is left to the system. The choices of the component's
+// menus come back as WM_COMMAND and are turned into system commands.
+//
 // Wine and Windows. Wine draws the frame itself (its X11 driver with
 // Decorated=N, Managed=N). Its default processing repaints its own caption
 // not only on WM_NCPAINT but also, without WM_NCPAINT, on WM_NCACTIVATE and
@@ -114,6 +124,19 @@ public:
     // The form's BorderIcons as they were when the component came.
     TBorderIcons FormIcons() const { return FFormIcons; }
 
+    // The visible button whose hit rectangle holds `p` (window
+    // coordinates), or nullptr. Close and custom reach 2 pixels further
+    // right than the others.
+    TVegaCaptionSystemButton* FindButtonAt(POINT p) const;
+    // The form's system menu, its entries enabled and greyed for the
+    // window's state and the buttons the bar offers.
+    HMENU PrepareSystemMenu();
+    // WS_SYSMENU back (restore) or off again (strip), the placement kept:
+    // a maximised MDI child shows the system's own menu and buttons in the
+    // frame's menu bar, which need the style.
+    void RestoreSysMenuStyle();
+    void StripSysMenuStyle();
+
     // The five buttons; all nullptr once the form's window is destroyed.
     TVegaCaptionSystemButton* BtnClose() const { return FBtnClose.get(); }
     TVegaCaptionSystemButton* BtnMinimize() const { return FBtnMinimize.get(); }
@@ -133,6 +156,12 @@ protected:
     void PaintIcon(HDC dc);
     void PaintTexts(HDC dc, bool active);
     void NCPaint(TMessage& message);
+    void NCMouse(TMessage& message);
+    void CommandForward(TMessage& message);
+    void MDIChildSysCommand(TMessage& message);
+    void IconicMouseMove(TMessage& message);
+    void IconicButtonUp(TMessage& message);
+    static LRESULT CALLBACK MenuHookProc(int code, WPARAM wParam, LPARAM lParam);
 
 private:
     void Attach();
@@ -141,6 +170,8 @@ private:
     void PlaceButtons();
     void ReleaseButtons();
     void SetStoredCaption(const char* text);
+    void SetStyleKeepingPlacement(LONG style);
+    bool IsMDIChild() const;
 
     TForm* FOwnerForm = nullptr;
     HWND FFormHandle = nullptr;
@@ -173,4 +204,11 @@ private:
     TBorderIcons FShownIcons = 0;
     int FFrameX = 0, FFrameY = 0, FCaptionHeight = 0;
     RECT FCaptionRect{}, FIconRect{}, FButtonsRect{}, FTextRect{};
+
+    bool FRightMenuPending = false;
+    DWORD FIconClickTime = 0;  // 0: none
+    bool FIconPressed = false;
+    bool FIconDragging = false;
+    POINT FPressPoint{};  // window coordinates
+    POINT FDragPoint{};   // screen coordinates
 };

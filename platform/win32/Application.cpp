@@ -4,6 +4,8 @@
 #include "win32/Form.h"
 #include "win32/Win32Error.h"
 
+#include <algorithm>
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication() : TComponent(nullptr) { Application = this; }
@@ -11,6 +13,13 @@ TApplication::TApplication() : TComponent(nullptr) { Application = this; }
 TApplication::~TApplication() {
     DestroyComponents();
     if (Application == this) Application = nullptr;
+}
+
+void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
+
+void TApplication::RemoveForm(TForm* form) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    if (mainForm_ == form) mainForm_ = nullptr;
 }
 
 void TApplication::Initialize() {

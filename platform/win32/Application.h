@@ -9,6 +9,8 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TForm;
 
@@ -22,10 +24,10 @@ public:
     // Creates a form owned by the application; the first one becomes the
     // main form. An exception out of the form's construction is shown in
     // the standard error box and yields nullptr.
-    template <class T>
-    T* CreateForm() {
+    template <class T, class... Args>
+    T* CreateForm(Args&&... args) {
         try {
-            T* form = MakeComponent<T>(this);
+            T* form = MakeComponent<T>(this, std::forward<Args>(args)...);
             if (!mainForm_) mainForm_ = form;
             return form;
         } catch (const std::exception& e) {
@@ -34,6 +36,13 @@ public:
         }
     }
     TForm* MainForm() const { return mainForm_; }
+
+    // The forms that exist, in the order they were made (every form joins
+    // when it is constructed and leaves when it is destroyed).
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TForm* Forms(int index) const { return forms_.at(index); }
+    void AddForm(TForm* form);
+    void RemoveForm(TForm* form);
 
     // Shows the main form and handles messages until Terminate is asked for.
     void Run();
@@ -65,6 +74,7 @@ private:
     bool IsDialogKey(const MSG& msg);
 
     TForm* mainForm_ = nullptr;
+    std::vector<TForm*> forms_;
     bool terminated_ = false;
 };
 

@@ -2,6 +2,9 @@
 
 #include "win32/Application.h"
 #include "win32/Button.h"
+#include "win32/Win32Error.h"
+
+#include "Exception.h"
 
 #include <functional>
 
@@ -40,9 +43,13 @@ TForm* GetParentForm(TControl* control) {
     return dynamic_cast<TForm*>(control);
 }
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) { SetVisible(false); }
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    SetVisible(false);
+    if (Application) Application->AddForm(this);
+}
 
 TForm::~TForm() {
+    if (Application) Application->RemoveForm(this);
     // Controls first, while the window they live in still exists.
     DestroyComponents();
 }
@@ -79,17 +86,65 @@ void TForm::MakeCreateParams(CreateParams& params) {
     if ((borderIcons_ & biHelp) && (borderStyle_ == bsDialog || !(borderIcons_ & (biMinimize | biMaximize))))
         exStyle |= WS_EX_CONTEXTHELP;
     if (formStyle_ == fsStayOnTop) exStyle |= WS_EX_TOPMOST;
+    params.ParentWindow = nullptr;
+    if (formStyle_ == fsMDIChild) {
+        TForm* frame = Application ? Application->MainForm() : nullptr;
+        if (!frame || frame == this || frame->FormStyle() != fsMDIForm)
+            throw Exception("An MDI child form needs an MDI main form");
+        frame->Handle();  // makes the frame's MDI client too
+        params.ParentWindow = frame->clientHandle_;
+        // The system's MDI client makes the window an MDI child; it takes
+        // the caption and frame of an overlapped window.
+        style = (style & ~WS_POPUP) | WS_CHILD;
+        if (windowState_ == wsMaximized) style |= WS_MAXIMIZE;
+        if (windowState_ == wsMinimized) style |= WS_MINIMIZE;
+        exStyle = (exStyle & ~WS_EX_DLGMODALFRAME) | WS_EX_MDICHILD;
+    }
     params.Style = style;
     params.ExStyle = exStyle;
-    params.ParentWindow = nullptr;
+}
+
+void TForm::HandleCreated() {
+    if (formStyle_ != fsMDIForm || clientHandle_) return;
+    CLIENTCREATESTRUCT client{nullptr, 0xFF00};
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    clientHandle_ = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+                                    WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                                    r.right, r.bottom, Handle(), nullptr, GetModuleHandleA(nullptr), &client);
+    if (!clientHandle_) throw Win32Error("Cannot create the MDI client window");
+}
+
+void TForm::DefaultHandler(TMessage& m) {
+    if (formStyle_ == fsMDIForm && clientHandle_ && HandleAllocated()) {
+        m.Result = DefFrameProcA(Handle(), clientHandle_, m.Msg, m.WParam, m.LParam);
+        return;
+    }
+    // An MDI child's default procedure is the system's MDI child procedure,
+    // set when its window was bound.
+    TWinControl::DefaultHandler(m);
+}
+
+TForm* TForm::ActiveMDIChild() const {
+    if (formStyle_ != fsMDIForm || !clientHandle_) return nullptr;
+    auto child = reinterpret_cast<HWND>(SendMessageA(clientHandle_, WM_MDIGETACTIVE, 0, 0));
+    return dynamic_cast<TForm*>(FromHandle(child));
 }
 
 TWindowState TForm::WindowState() const {
-    if (!HandleAllocated()) return wsNormal;
+    if (!HandleAllocated()) return windowState_;
     HWND window = const_cast<TForm*>(this)->Handle();
     if (IsIconic(window)) return wsMinimized;
     if (IsZoomed(window)) return wsMaximized;
     return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+    windowState_ = state;
+    if (!HandleAllocated()) return;
+    HWND window = Handle();
+    const int show = state == wsMaximized ? SW_MAXIMIZE : state == wsMinimized ? SW_MINIMIZE : SW_RESTORE;
+    if (IsWindowVisible(window)) ShowWindow(window, show);
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -126,6 +181,12 @@ void TForm::ReadLayout(const std::function<void()>& read) {
 
 void TForm::Show() {
     HWND window = Handle();
+    if (formStyle_ == fsMDIChild) {
+        shown_ = true;
+        SetVisible(true);
+        SendMessageA(GetParent(window), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+        return;
+    }
     if (!shown_) {
         shown_ = true;
         if (position_ == poScreenCenter)

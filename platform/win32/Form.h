@@ -10,6 +10,14 @@
 // create event is shown in the application's standard error box and the
 // form is created all the same.
 //
+// MDI: a form of style fsMDIForm is a frame whose client area is a system
+// MDI client window (ClientHandle); a form of style fsMDIChild lives in the
+// MDI client of the application's main form, which must be such a frame and
+// exist first. The system's MDI procedures do the default processing of
+// both (frame and child), so maximised children, their menus and their
+// activation behave as the system makes them. The form style is set in the
+// layout, before the window is made.
+//
 // Keyboard: Tab and Shift+Tab move the focus in tab order; Enter clicks the
 // focused button, or else the default button; Esc clicks the cancel button;
 // each only while that button can take the focus (visible and enabled).
@@ -47,7 +55,16 @@ public:
     void SetFormStyle(TFormStyle style) { formStyle_ = style; }
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
+    // The window's state once it exists; before, the state set for it. An
+    // MDI child is created in the state its layout sets; other forms take a
+    // state when it is set while their window is visible.
     TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+
+    // The MDI client window of a frame (nullptr for other forms).
+    HWND ClientHandle() const { return clientHandle_; }
+    // The frame's active MDI child, or nullptr (also for other forms).
+    TForm* ActiveMDIChild() const;
 
     int ClientWidth() const { return ClientRect().right; }
     int ClientHeight() const { return ClientRect().bottom; }
@@ -100,6 +117,8 @@ protected:
     }
 
     void MakeCreateParams(CreateParams& params) override;
+    void HandleCreated() override;
+    void DefaultHandler(TMessage& message) override;
     void ChildFocused(TWinControl* control) override;
     void ControlRemoved(TControl* control) override;
     void VisibleChanged() override;
@@ -113,7 +132,10 @@ private:
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TFormStyle formStyle_ = fsNormal;
     TPosition position_ = poDesigned;
+    TWindowState windowState_ = wsNormal;
     HICON icon_ = nullptr;
+    // Destroyed with the frame's window, as every child window.
+    HWND clientHandle_ = nullptr;
     TWinControl* activeControl_ = nullptr;
     bool shown_ = false;
     std::vector<TComponent*> placed_;

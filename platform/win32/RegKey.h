@@ -27,6 +27,11 @@ public:
         Close();
         return RegOpenKeyExA(parent, subKey.c_str(), 0, access, &key_);
     }
+    // The same for a name held as UTF-16 text.
+    LONG Open(HKEY parent, const std::wstring& subKey, REGSAM access) {
+        Close();
+        return RegOpenKeyExW(parent, subKey.c_str(), 0, access, &key_);
+    }
     LONG Create(HKEY parent, const std::string& subKey, REGSAM access) {
         Close();
         return RegCreateKeyExA(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key_,

@@ -1,6 +1,7 @@
 #include "win32/RichEdit.h"
 
 #include "Exception.h"
+#include "win32/FileSystem.h"
 #include "win32/KernelHandle.h"
 #include "win32/ModuleHandle.h"
 #include "win32/Win32Error.h"
@@ -58,9 +59,7 @@ void TRichEdit::SetReadOnly(bool value) {
 void TRichEdit::Clear() { SetText(std::string()); }
 
 void TRichEdit::LoadFromFile(const std::string& fileName) {
-    char full[MAX_PATH] = {};
-    DWORD n = GetFullPathNameA(fileName.c_str(), MAX_PATH, full, nullptr);
-    const std::string path = (n > 0 && n < MAX_PATH) ? std::string(full, n) : fileName;
+    const std::string path = FullPathName(fileName);
     KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw Exception("Cannot open file " + path);

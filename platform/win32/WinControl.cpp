@@ -101,18 +101,25 @@ void TWinControl::Bind(HWND window) {
     SetPropA(window, kObjectProperty, this);
     defaultProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::StandardWndProc)));
-    if (defaultProc_ == &TWinControl::InitialWndProc) defaultProc_ = DefWindowProcA;
+    if (defaultProc_ == &TWinControl::InitialWndProc)
+        defaultProc_ = (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_MDICHILD) ? DefMDIChildProcA : DefWindowProcA;
 }
 
 LRESULT CALLBACK TWinControl::InitialWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Only WM_GETMINMAXINFO comes before WM_NCCREATE; it gets the default.
+    // Only WM_GETMINMAXINFO comes before WM_NCCREATE; it gets the default
+    // (an MDI child's is the system's MDI child procedure).
     if (msg == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        if (auto* self = static_cast<TWinControl*>(create->lpCreateParams); self && !self->handle_) {
+        // An MDI child's creation parameter comes wrapped by the MDI client.
+        void* param = create->lpCreateParams;
+        if ((create->dwExStyle & WS_EX_MDICHILD) && param)
+            param = reinterpret_cast<void*>(static_cast<const MDICREATESTRUCTA*>(param)->lParam);
+        if (auto* self = static_cast<TWinControl*>(param); self && !self->handle_) {
             self->Bind(window);
             return StandardWndProc(window, msg, wParam, lParam);
         }
     }
+    if (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_MDICHILD) return DefMDIChildProcA(window, msg, wParam, lParam);
     return DefWindowProcA(window, msg, wParam, lParam);
 }
 

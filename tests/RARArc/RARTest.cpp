@@ -241,6 +241,13 @@ TEST(RAREntryName, EndsAtTheFirstZeroAndNeverReadsPastTheRecord) {
     std::memset(h.FileName, 'x', sizeof h.FileName);
     h.Flags = 0x41414141;  // the field after it must not leak in as "AAAA"
     EXPECT_EQ(EntryName(h), std::string(sizeof h.FileName, 'x'));
+
+    RARHeaderDataEx x{};
+    std::wcscpy(x.FileNameW, L"Docs\\a.txt");
+    EXPECT_EQ(EntryNameW(x), L"Docs\\a.txt");
+    std::wmemset(x.FileNameW, L'x', std::size(x.FileNameW));
+    x.Flags = 0x41414141;
+    EXPECT_EQ(EntryNameW(x), std::wstring(std::size(x.FileNameW), L'x'));
 }
 
 TEST(RARComponent, StartsEmptyAndCopiesAssignedListsIntoItsOwn) {

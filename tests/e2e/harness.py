@@ -292,10 +292,10 @@ def to_image(win, rect, inset=0):
 class Program:
     """A Windows program started under Wine; its exit code once it ended."""
 
-    def __init__(self, exe, cwd=None, env=None):
+    def __init__(self, exe, cwd=None, env=None, args=()):
         os.makedirs(WORK_DIR, exist_ok=True)
         self.log = open(os.path.join(WORK_DIR, os.path.basename(cwd or BUILD_DIR) + ".wine.log"), "wb")
-        self.process = subprocess.Popen(["wine", exe], cwd=cwd or os.path.dirname(exe), env=env or wine_env(),
+        self.process = subprocess.Popen(["wine", exe] + list(args), cwd=cwd or os.path.dirname(exe), env=env or wine_env(),
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
                                         start_new_session=True)
 

@@ -39,6 +39,19 @@ TEST(FileSystem, FolderExistsOnlyForAnExistingFolder) {
     RemoveDirectoryA(folder.c_str());
 }
 
+TEST(FileSystem, FullPathNameResolvesAgainstTheCurrentFolderOrGivesThePathBack) {
+    char current[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryA(MAX_PATH, current);
+    ASSERT_GT(n, 0u);
+    std::string here(current, n);
+    if (here.back() != '\\') here += '\\';
+    EXPECT_EQ(FullPathName("a\\..\\unrar.dll"), here + "unrar.dll");
+    EXPECT_EQ(FullPathName("C:\\x\\.\\y.dll"), "C:\\x\\y.dll");
+    // Too long for MAX_PATH: the file call then fails on the text as given.
+    const std::string tooLong = "C:\\" + std::string(MAX_PATH, 'x');
+    EXPECT_EQ(FullPathName(tooLong), tooLong);
+}
+
 TEST(FileSystem, ProgramFolderHoldsTheProgramAndEndsInABackslash) {
     const std::string folder = ProgramFolder();
     EXPECT_EQ(folder, FullPath("bin") + "\\");

@@ -48,7 +48,7 @@ public:
     std::vector<UINT> seen;
 
     void WndProc(TMessage& m) override {
-        if (m.Msg == WM_NCACTIVATE || m.Msg == WM_SETTEXT) seen.push_back(m.Msg);
+        if (m.Msg == WM_NCACTIVATE || m.Msg == WM_SETTEXT || m.Msg == WM_COMMAND) seen.push_back(m.Msg);
         if (m.Msg == WM_SYSCOMMAND) {
             commands.emplace_back(m.WParam & 0xFFF0, m.LParam);
             if (!passCommands) return;
@@ -926,6 +926,346 @@ TEST_F(CaptionTest, MinimisedAndMaximisedWindowsGetRestoreCommands) {
     ASSERT_EQ(form->commands.size(), 1u);
     EXPECT_EQ(form->commands[0].first, static_cast<WPARAM>(SC_RESTORE));
     EXPECT_FALSE(IsZoomed(window));
+}
+
+// ---------------------------------------------------------------- menus
+
+TEST_F(CaptionTest, SystemMenuEntriesFollowTheWindowStateAndTheOfferedButtons) {
+    struct Case {
+        const char* name;
+        TBorderStyle style;
+        TBorderIcons icons;
+        int show;
+        std::vector<UINT> greyed;
+        UINT byDefault;
+    };
+    const TBorderIcons all = biSystemMenu | biMinimize | biMaximize;
+    const Case cases[] = {
+        {"normal", bsSizeable, all, SW_RESTORE, {SC_RESTORE}, SC_CLOSE},
+        {"maximised", bsSizeable, all, SW_MAXIMIZE, {SC_SIZE, SC_MOVE, SC_MAXIMIZE}, SC_RESTORE},
+        {"minimised", bsSizeable, all, SW_MINIMIZE, {SC_SIZE, SC_MOVE, SC_MINIMIZE}, SC_RESTORE},
+        {"no maximise", bsSizeable, biSystemMenu | biMinimize, SW_RESTORE, {SC_RESTORE, SC_MAXIMIZE}, SC_CLOSE},
+        {"dialog", bsDialog, all, SW_RESTORE, {SC_RESTORE, SC_MAXIMIZE, SC_MINIMIZE}, SC_CLOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCaptionForm* form = MakeForm(c.style, c.icons);
+        ShowActive(form);
+        ShowWindow(form->Handle(), c.show);
+        Settle(form);
+        form->Bar->RecalcLayout();
+        HMENU menu = form->Bar->PrepareSystemMenu();
+        ASSERT_EQ(menu, GetSystemMenu(form->Handle(), FALSE));
+        for (UINT command : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE}) {
+            const bool greyed = std::find(c.greyed.begin(), c.greyed.end(), command) != c.greyed.end();
+            EXPECT_EQ((GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0, greyed) << std::hex << command;
+        }
+        EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), c.byDefault);
+        form->Hide();
+    }
+}
+
+TEST_F(CaptionTest, MenuCommandsBecomeSystemCommandsWithTheCursorPosition) {
+    TCaptionForm* form = MakeForm(bsSizeable);
+    ShowActive(form);
+    SetCursorPos(321, 234);
+    for (WPARAM command : {SC_SIZE, SC_MOVE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, SC_RESTORE}) {
+        form->commands.clear();
+        form->seen.clear();
+        SendMessageA(form->Handle(), WM_COMMAND, command, 0);
+        ASSERT_EQ(form->commands.size(), 1u) << std::hex << command;
+        EXPECT_EQ(form->commands[0], std::make_pair(command, MAKELPARAM(321, 234)));
+        EXPECT_FALSE(form->Saw(WM_COMMAND));
+    }
+    // Anything else is an ordinary command; all 32 bits count.
+    form->commands.clear();
+    for (WPARAM command : {WPARAM{100}, WPARAM{SC_KEYMENU}, WPARAM{0x1F060}}) {
+        form->seen.clear();
+        SendMessageA(form->Handle(), WM_COMMAND, command, 0);
+        EXPECT_TRUE(form->Saw(WM_COMMAND)) << std::hex << command;
+    }
+    EXPECT_TRUE(form->commands.empty());
+}
+
+TEST_F(CaptionTest, ButtonSearchUsesTheHitRectanglesOfVisibleButtons) {
+    TCaptionForm* form = MakeForm(bsSingle, biSystemMenu | biMinimize | biMaximize);
+    TCaptionForm* dialog = MakeForm(bsDialog, biSystemMenu);
+    for (TCaptionForm* f : {form, dialog}) {
+        ShowActive(f);
+        f->Bar->RecalcLayout();
+    }
+    TVegaCaption& bar = *form->Bar;
+    const RECT close = bar.BtnClose()->ButtonRect(), maximise = bar.BtnMaximize()->ButtonRect();
+    const int middle = (close.top + close.bottom) / 2;
+    struct Case {
+        TCaptionForm* form;
+        POINT p;
+        TVegaCaptionSystemButton* expected;
+    };
+    const Case cases[] = {
+        {form, {close.right + 1, middle}, bar.BtnClose()},  // 2 more to the right
+        {form, {close.right + 2, middle}, nullptr},
+        {form, {maximise.right - 1, middle}, bar.BtnMaximize()},
+        {form, {maximise.right, middle}, nullptr},  // the others are not wider
+        {form, {close.left, close.top - 2}, bar.BtnClose()},
+        {form, {close.left, close.top - 3}, nullptr},
+        {form, {close.left, close.bottom + 1}, bar.BtnClose()},
+        {form, {close.left, close.bottom + 2}, nullptr},
+        // The dialog's hidden maximise button is never found.
+        {dialog, {maximise.left + 3, middle}, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.form->Bar->FindButtonAt(c.p), c.expected) << c.p.x << ", " << c.p.y;
+}
+
+// ---------------------------------------------------------------- MDI
+
+class TMDIFrameForm : public TForm {
+public:
+    explicit TMDIFrameForm(TComponent* owner) : TForm(owner) {
+        ReadLayout([&] {
+            SetFormStyle(fsMDIForm);
+            SetBorderStyle(bsSizeable);
+            SetCaption("Frame");
+            SetBounds(20, 20, 520, 400);
+            Bar = Place<TVegaCaption>("VegaCaption1", nullptr, [](TVegaCaption& c) { c.SetAutoDisable(false); });
+        });
+    }
+    TVegaCaption* Bar = nullptr;
+    std::vector<WPARAM> commands;
+
+    void WndProc(TMessage& m) override {
+        // The frame's own system commands are noted and dropped.
+        if (m.Msg == WM_SYSCOMMAND) {
+            commands.push_back(m.WParam);
+            return;
+        }
+        TForm::WndProc(m);
+    }
+};
+
+class TMDIChildForm : public TForm {
+public:
+    TMDIChildForm(TComponent* owner, const std::string& caption, int left, TWindowState state = wsNormal)
+        : TForm(owner) {
+        ReadLayout([&] {
+            SetFormStyle(fsMDIChild);
+            SetBorderStyle(bsSizeable);
+            SetCaption(caption);
+            SetBounds(left, 10, 220, 150);
+            SetWindowState(state);
+            Bar = Place<TVegaCaption>("VegaCaption1", nullptr, [](TVegaCaption& c) { c.SetAutoDisable(false); });
+        });
+    }
+    TVegaCaption* Bar = nullptr;
+    std::vector<WPARAM> commands;
+
+    bool menuOpened = false;
+    std::vector<UINT> seen;
+    bool Saw(UINT msg) const { return std::find(seen.begin(), seen.end(), msg) != seen.end(); }
+
+    void WndProc(TMessage& m) override {
+        if (m.Msg == WM_SYSCOMMAND) commands.push_back(m.WParam);
+        if (m.Msg == WM_ENTERMENULOOP) menuOpened = true;
+        seen.push_back(m.Msg);
+        TForm::WndProc(m);
+    }
+};
+
+struct MDITest : CaptionTest {
+    TMDIFrameForm* frame = nullptr;
+    TMDIChildForm* one = nullptr;
+    TMDIChildForm* two = nullptr;
+
+    void SetUp() override {
+        frame = application.CreateForm<TMDIFrameForm>();
+        ASSERT_TRUE(frame);
+        ShowActive(frame);
+        // Side by side: each bar is read back from the screen.
+        one = MakeChild("One", 10);
+        two = MakeChild("Two", 250);
+        ASSERT_EQ(frame->ActiveMDIChild(), two);
+    }
+
+    TMDIChildForm* MakeChild(const std::string& caption, int left) {
+        auto* child = MakeComponent<TMDIChildForm>(&application, caption, left);
+        child->Show();
+        Settle(frame);
+        return child;
+    }
+
+    void Activate(TForm* child) {
+        SendMessageA(frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+        Settle(frame);
+    }
+
+    static bool HasSysMenu(TForm* form) { return (GetWindowLongA(form->Handle(), GWL_STYLE) & WS_SYSMENU) != 0; }
+
+    // The colour of the bar's first column: the active or the inactive
+    // begin colour.
+    static bool PaintedActive(TForm* form, TVegaCaption& bar) {
+        const RECT r = bar.CaptionRect();
+        const COLORREF p = Shot(form->Handle()).Pixel(r.left, r.top);
+        EXPECT_TRUE(p == ColorToRGB(bar.ActiveBeginColor()) || p == ColorToRGB(bar.InactiveBeginColor())) << Hex(p);
+        return p == ColorToRGB(bar.ActiveBeginColor());
+    }
+};
+
+TEST_F(MDITest, FrameKeepsItsFormsAndChildrenLiveInItsClient) {
+    ASSERT_EQ(application.FormCount(), 3);
+    EXPECT_EQ(application.Forms(0), frame);
+    EXPECT_EQ(application.Forms(2), two);
+    EXPECT_EQ(GetParent(one->Handle()), frame->ClientHandle());
+    EXPECT_TRUE(GetWindowLongA(one->Handle(), GWL_EXSTYLE) & WS_EX_MDICHILD);
+    EXPECT_FALSE(HasSysMenu(one));
+    Activate(one);
+    EXPECT_EQ(frame->ActiveMDIChild(), one);
+    EXPECT_EQ(one->ActiveMDIChild(), nullptr);
+}
+
+TEST_F(MDITest, ChildCaptionIsActiveWhileItIsTheActiveChildOfTheActiveFrame) {
+    EXPECT_TRUE(two->Bar->IsFormActive());
+    EXPECT_FALSE(one->Bar->IsFormActive());
+    EXPECT_TRUE(PaintedActive(two, *two->Bar));
+    EXPECT_FALSE(PaintedActive(one, *one->Bar));
+
+    Activate(one);
+    EXPECT_TRUE(one->Bar->IsFormActive());
+    EXPECT_FALSE(two->Bar->IsFormActive());
+    EXPECT_TRUE(PaintedActive(one, *one->Bar));
+    EXPECT_FALSE(PaintedActive(two, *two->Bar));
+
+    // Another top-level window takes the activation from the frame.
+    auto* other = MakeComponent<TForm>(&application);
+    other->SetBounds(600, 400, 120, 80);
+    other->Show();
+    Settle(frame);
+    ASSERT_EQ(GetActiveWindow(), other->Handle());
+    EXPECT_FALSE(one->Bar->IsFormActive());
+}
+
+TEST_F(MDITest, MaximisedChildHasTheSystemMenuStyleAndOtherStatesNot) {
+    struct Step {
+        WPARAM command;
+        TWindowState state;
+        bool sysMenu;
+    };
+    const Step steps[] = {
+        {SC_MAXIMIZE, wsMaximized, true},  {SC_RESTORE, wsNormal, false},
+        {SC_MINIMIZE, wsMinimized, false}, {SC_RESTORE, wsNormal, false},
+        {SC_MAXIMIZE, wsMaximized, true},  {SC_MINIMIZE, wsMinimized, false},
+        {SC_RESTORE, wsMaximized, true},   {SC_RESTORE, wsNormal, false},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        SendMessageA(two->Handle(), WM_SYSCOMMAND, s.command, 0);
+        Settle(frame);
+        EXPECT_EQ(two->WindowState(), s.state);
+        EXPECT_EQ(HasSysMenu(two), s.sysMenu);
+        // The style changes keep the placement.
+        const RECT r = WindowRect(two->Handle());
+        if (s.state == wsNormal) {
+            EXPECT_EQ(r.right - r.left, 220);
+        }
+    }
+    // A maximised child keeps Close as its menu's default entry.
+    SendMessageA(two->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Settle(frame);
+    two->Bar->RecalcLayout();
+    EXPECT_EQ(GetMenuDefaultItem(two->Bar->PrepareSystemMenu(), FALSE, 0), static_cast<UINT>(SC_CLOSE));
+}
+
+TEST_F(MDITest, FrameMenuCommandsReachTheActiveMaximisedChildUnlessFromTheFramesBar) {
+    const RECT f = WindowRect(frame->Handle());
+    const POINT inClient{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
+    frame->Bar->RecalcLayout();
+    const RECT text = frame->Bar->TextRect();
+    const POINT onBar{f.left + text.left + 5, f.top + text.top + 3};
+
+    // A child in the normal state: the frame's own.
+    SetCursorPos(inClient.x, inClient.y);
+    SendMessageA(frame->Handle(), WM_COMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(frame->commands, std::vector<WPARAM>{SC_MINIMIZE});
+    EXPECT_TRUE(two->commands.empty());
+
+    SendMessageA(two->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Settle(frame);
+    two->commands.clear();
+    frame->commands.clear();
+    SetCursorPos(onBar.x, onBar.y);
+    SendMessageA(frame->Handle(), WM_COMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(frame->commands, std::vector<WPARAM>{SC_MINIMIZE});
+    EXPECT_TRUE(two->commands.empty());
+
+    frame->commands.clear();
+    SetCursorPos(inClient.x, inClient.y);
+    SendMessageA(frame->Handle(), WM_COMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(frame->commands.empty());
+    EXPECT_EQ(two->commands, std::vector<WPARAM>{SC_RESTORE});
+    Settle(frame);
+    EXPECT_EQ(two->WindowState(), wsNormal);
+    EXPECT_FALSE(HasSysMenu(two));
+}
+
+TEST_F(MDITest, FrameTextChangeRepaintsTheFramesBar) {
+    frame->Bar->SetActiveBeginColor(clGreen);
+    Settle(frame);
+    // The system paints its own caption for the new text (without
+    // WM_NCPAINT); the bar comes back over it.
+    frame->SetCaption("Frame with a new name");
+    Settle(frame);
+    EXPECT_EQ(frame->Caption(), "Frame with a new name");
+    EXPECT_TRUE(PaintedActive(frame, *frame->Bar));
+}
+
+void CALLBACK EndAnyMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+
+// Input through the system's queue: the system's own handling of a right
+// press on a caption waits for the real release.
+TEST_F(MDITest, RightClickOnAChildsBarOpensNoMenu) {
+    two->Bar->RecalcLayout();
+    const RECT w = WindowRect(two->Handle()), text = two->Bar->TextRect();
+    SetCursorPos(w.left + text.left + 5, w.top + text.top + 3);
+    Settle(frame);
+    // Should a menu open, it is ended after a while instead of holding the
+    // test.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 2000, &EndAnyMenu);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
+    const DWORD deadline = GetTickCount() + 10000;
+    // The release ends up as WM_NCRBUTTONUP, or (Wine) as the context menu
+    // request of the system's own press handling.
+    auto released = [&] { return two->Saw(WM_NCRBUTTONUP) || two->Saw(WM_CONTEXTMENU); };
+    while (!released() && !two->menuOpened && static_cast<LONG>(GetTickCount() - deadline) < 0) {
+        application.ProcessMessages();
+        Sleep(10);
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(two->Saw(WM_NCRBUTTONDOWN)) << "the press goes on to the system";
+    EXPECT_TRUE(released());
+    EXPECT_FALSE(two->menuOpened);
+}
+
+// A child that comes maximised changes the frame (its menu bar takes the
+// child's buttons): the frame's bar is painted again too.
+TEST_F(MDITest, NewChildAsksForItsPaintAndTheFramesWhenItComesMaximised) {
+    auto waiting = [](TForm* form) {
+        MSG msg;
+        return PeekMessageA(&msg, form->Handle(), WM_NCPAINT, WM_NCPAINT, PM_REMOVE) != FALSE;
+    };
+    Settle(frame);
+    auto* three = MakeComponent<TMDIChildForm>(&application, "Three", 30);
+    EXPECT_TRUE(waiting(three));
+    EXPECT_FALSE(waiting(frame));
+
+    auto* four = MakeComponent<TMDIChildForm>(&application, "Four", 40, wsMaximized);
+    ASSERT_EQ(four->WindowState(), wsMaximized);
+    EXPECT_TRUE(waiting(four));
+    EXPECT_TRUE(waiting(frame));
 }
 
 }  // namespace

@@ -24,11 +24,11 @@
 #include "RAR.h"
 #include "Destination.h"
 #include "Settings.h"
+#include "SetupSection.h"
 
 #include <windows.h>
 
 #include <cstdio>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,8 +82,7 @@ struct Entry {
 // Windows versions before 11 rename more names ("aux.txt" too); a package
 // is for all of them.
 void JudgeEntry(const std::wstring& stored, Entry& entry) {
-    const EntryLogName logged = LoggedEntryName(stored, EntryNameRules{true},
-                                                [](std::wstring_view w) { return WideToAnsiExact(w); });
+    const EntryLogName logged = LoggedEntryName(stored, EntryNameRules{true}, WideToAnsiExact);
     switch (logged.verdict) {
     case EntryLogVerdict::Logged: entry.verdict = "Logged"; break;
     case EntryLogVerdict::Outside: entry.verdict = "Outside"; break;
@@ -103,16 +102,18 @@ public:
             Refuse("SETUP.INI", "is missing: the installer would stop with \"Could not read setup information !\"");
             return;
         }
-        // The steps of the wizard's start-up, in its order; what it would
-        // stop on is refused here.
+        // The wizard's start-up rules, every one it would stop on, then the
+        // stricter rules of a package.
         const TIniFile ini(iniPath);
-        appName_ = ini.ReadString("Setup", "AppName", "");
-        appVersion_ = ini.ReadString("Setup", "AppVersion", "");
-        folderName_ = ini.ReadString("Setup", "FolderName", "");
-        mainExe_ = ini.ReadString("Setup", "MainExe", "");
-        if (appName_.empty())
-            Refuse("SETUP.INI", "has no AppName in section [Setup] (or it is empty): the installer would stop with "
-                                "\"Could not read setup information !\"; give the application's name");
+        const SetupSection setup = ReadSetupSection(ini);
+        appName_ = setup.AppName;
+        appVersion_ = setup.AppVersion;
+        folderName_ = setup.FolderName;
+        mainExe_ = setup.MainExe;
+        destination_ = setup.Destination;
+        const int files = setup.ExtraFiles;
+        for (const SetupSection::Finding& f : setup.Findings)
+            if (f.rule == SetupSection::Rule::NoAppName) RefuseSetup(f);
         if (appName_.find('\\') != std::string::npos)
             Refuse("SETUP.INI", "AppName \"" + AnsiToUtf8(appName_) +
                                     "\" holds a backslash, which would split the name of its uninstall entry in "
@@ -120,29 +121,9 @@ public:
         if (folderName_.empty())
             Refuse("SETUP.INI", "has no FolderName in section [Setup]: the wizard would propose the Program Files "
                                 "folder itself and name the shortcut \".lnk\"; give a folder name");
-        bool folderNameOk = !folderName_.empty();
-        try {
-            CheckFolderName(folderName_);
-        } catch (const std::exception& e) {
-            folderNameOk = false;
-            Refuse("SETUP.INI", "FolderName \"" + AnsiToUtf8(folderName_) + "\": " + AnsiToUtf8(e.what()) +
-                                    "; the installer would stop with \"Could not read setup information !\"; "
-                                    "give one plain folder name");
-        }
-        int files = 0;
-        try {
-            files = ReadExtraFileCount(ini);
-        } catch (const std::exception& e) {
-            Refuse("SETUP.INI", AnsiToUtf8(e.what()) + "; the installer would stop with \"Could not read setup "
-                                                       "information !\"; name fewer extra files");
-        }
-        try {
-            GetProgramFilesDir(destination_);
-        } catch (const std::exception& e) {
-            Refuse("SETUP.INI", std::string("the proposed destination cannot be built: ") + e.what());
-        }
-        destination_ += folderName_;
-        if (folderNameOk) {
+        for (const SetupSection::Finding& f : setup.Findings)
+            if (f.rule != SetupSection::Rule::NoAppName) RefuseSetup(f);
+        if (!folderName_.empty() && !setup.Has(SetupSection::Rule::FolderName)) {
             // The run takes the proposal only when it passes the check of a
             // typed destination.
             try {
@@ -181,7 +162,7 @@ public:
             // listing; the record's ANSI name has a best fit for what the
             // code page lacks.
             const RARHeaderDataEx& full = *rar.CurrentHeaderEx();
-            const std::wstring name(full.FileNameW, wcsnlen(full.FileNameW, std::size(full.FileNameW)));
+            const std::wstring name = EntryNameW(full);
             Entry entry;
             entry.stored = Utf8(name);
             entry.folder = IsFolderEntry(header);
@@ -221,6 +202,28 @@ public:
 private:
     void Refuse(const std::string& file, const std::string& text, const std::string& entry = "") {
         problems_.push_back({file, entry, text});
+    }
+
+    // A rule of the wizard's start-up, said with what the user sees and what
+    // to change.
+    void RefuseSetup(const SetupSection::Finding& f) {
+        const std::string stops = "the installer would stop with \"Could not read setup information !\"";
+        switch (f.rule) {
+        case SetupSection::Rule::NoAppName:
+            Refuse("SETUP.INI", "has no AppName in section [Setup] (or it is empty): " + stops +
+                                    "; give the application's name");
+            break;
+        case SetupSection::Rule::FolderName:
+            Refuse("SETUP.INI", "FolderName \"" + AnsiToUtf8(folderName_) + "\": " + AnsiToUtf8(f.text) + "; " +
+                                    stops + "; give one plain folder name");
+            break;
+        case SetupSection::Rule::ExtraFiles:
+            Refuse("SETUP.INI", AnsiToUtf8(f.text) + "; " + stops + "; name fewer extra files");
+            break;
+        case SetupSection::Rule::ProgramFiles:
+            Refuse("SETUP.INI", "the proposed destination cannot be built: " + AnsiToUtf8(f.text));
+            break;
+        }
     }
 
     void JudgeEntries() {
