@@ -203,8 +203,10 @@ class InstallTestCase(harness.E2ETestCase):
             # xdotool types a letter that the keyboard map lacks (such as
             # "\u00fc") through a key it maps for the moment; Wine now and
             # then reads that key after the map has changed back and drops
-            # the letter. Typing again is what a user would do.
-            for attempt in range(3):
+            # the letter (about one try in eight under load). Typing again
+            # is what a user would do.
+            tries = 5
+            for attempt in range(tries):
                 clear_destination(win)
                 type_text(WIZARD, destination)
                 try:
@@ -212,7 +214,7 @@ class InstallTestCase(harness.E2ETestCase):
                                "destination %r" % destination, timeout=3)
                     break
                 except AssertionError:
-                    if attempt == 2:
+                    if attempt == tries - 1:
                         raise
         if not icon:
             click(win.control("Create Icon in Start Menu"))
