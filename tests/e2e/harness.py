@@ -69,6 +69,21 @@ def read_demo(name):
         return f.read()
 
 
+def write_tree(root, files):
+    """Makes root anew with {relative path: content} below it; a path ending
+    in "/" is a folder; text content is written in Latin-1."""
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    for rel, content in files.items():
+        path = os.path.join(root, rel)
+        if rel.endswith("/"):
+            os.makedirs(path, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content.encode("latin-1") if isinstance(content, str) else content)
+
+
 def make_package(name, ini=None, dat=None, payload=None, uni=True):
     """Makes the package folder <tree>/e2e-work/<name> and returns its path.
 
@@ -99,15 +114,7 @@ def make_package(name, ini=None, dat=None, payload=None, uni=True):
         payload_dir = "-"
     else:
         payload_dir = os.path.join(sources, "payload")
-        os.makedirs(payload_dir)
-        for rel, content in payload.items():
-            path = os.path.join(payload_dir, rel)
-            if rel.endswith("/"):
-                os.makedirs(path, exist_ok=True)
-                continue
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(content.encode("latin-1") if isinstance(content, str) else content)
+        write_tree(payload_dir, payload)
 
     out = os.path.join(WORK_DIR, name)
     subprocess.run(

@@ -238,6 +238,16 @@ class InstallTestCase(harness.E2ETestCase):
                 == ("Finished", True, True, False, False)
         return wait_state(completed, "the completed run: only Finished enabled, and focused", timeout)
 
+    def confirm_archive_errors(self, name, errors):
+        """Each "Archive Error: " box in turn, with its text, clicked away."""
+        for n, error in enumerate(errors):
+            box = wait_window(CRITICAL)
+            self.assertIn("Archive Error: " + error, box.texts())
+            harness.screenshot(CRITICAL, self.artifact("%s-%d.png" % (name, n)))
+            click(box.control("OK"))
+            wait_until("box %d to go" % n,
+                       lambda: (lambda w: w is None or w.hwnd != box.hwnd)(harness.window(CRITICAL)))
+
     def finish(self, program):
         click(buttons(harness.window(WIZARD))[1])
         self.assertEqual(program.wait_exit(), 0)
@@ -424,13 +434,7 @@ class ArchiveErrorTest(InstallTestCase):
                                                payload=payload)
                 change(package)
                 program = self.start_install(package)
-                for n, error in enumerate(errors):
-                    box = wait_window(CRITICAL)
-                    self.assertIn("Archive Error: " + error, box.texts())
-                    harness.screenshot(CRITICAL, self.artifact("%s-%d.png" % (name, n)))
-                    click(box.control("OK"))
-                    wait_until("box %d to go" % n,
-                               lambda: (lambda w: w is None or w.hwnd != box.hwnd)(harness.window(CRITICAL)))
+                self.confirm_archive_errors(name, errors)
                 # The error asked the program to end: it does, once the run
                 # has done its remaining steps, and says so in its exit code.
                 self.assertEqual(program.wait_exit(30), EXIT_ARCHIVE_ERROR)
@@ -514,13 +518,7 @@ class BrokenPackageTest(InstallTestCase):
                     f.write(BIG)
                 installed = make(package, sources)
                 program = self.start_install(package)
-                for n, error in enumerate(errors):
-                    box = wait_window(CRITICAL)
-                    self.assertIn("Archive Error: " + error, box.texts())
-                    harness.screenshot(CRITICAL, self.artifact("%s-%d.png" % (name, n)))
-                    click(box.control("OK"))
-                    wait_until("box %d to go" % n,
-                               lambda: (lambda w: w is None or w.hwnd != box.hwnd)(harness.window(CRITICAL)))
+                self.confirm_archive_errors(name, errors)
                 if errors:
                     self.assertEqual(program.wait_exit(30), EXIT_ARCHIVE_ERROR)
                     self.assertIsNone(harness.window(CRITICAL))

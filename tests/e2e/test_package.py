@@ -17,20 +17,6 @@ from uninstaller import Uninstaller, answer, wait_box
 COMMAND = os.path.join(harness.SOURCE_DIR, "tools", "package")
 
 
-def write_tree(root, files):
-    """{relative path: bytes} below root; a path ending in "/" is a folder."""
-    shutil.rmtree(root, ignore_errors=True)
-    os.makedirs(root)
-    for rel, content in files.items():
-        path = os.path.join(root, rel)
-        if rel.endswith("/"):
-            os.makedirs(path, exist_ok=True)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(content)
-
-
 def package_command(*args):
     return subprocess.run([COMMAND, "--build", harness.BUILD_DIR] + list(args), stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=300,
@@ -42,7 +28,7 @@ def make(case, files, *options, notice=None, **named):
     (the process, the package folder it was asked to write)."""
     work = os.path.join(harness.WORK_DIR, "package-" + case)
     shutil.rmtree(work, ignore_errors=True)
-    write_tree(os.path.join(work, "app"), files)
+    harness.write_tree(os.path.join(work, "app"), files)
     settings = {"name": "E2E Package", "version": "1.0", "main": "Tool.exe"}
     settings.update(named)
     args = ["--from", os.path.join(work, "app"), "--out", os.path.join(work, "package")]
